@@ -1,0 +1,5 @@
+#include <bendline/Interpolation.hpp>
+
+#include <gtest/gtest.h>
+
+TEST(Interpolation, Placeholder) { SUCCEED(); }

@@ -1,0 +1,5 @@
+#include <centromere/Centromere.hpp>
+
+#include <gtest/gtest.h>
+
+TEST(Centromere, Placeholder) { SUCCEED(); }
