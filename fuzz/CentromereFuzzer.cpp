@@ -18,6 +18,7 @@ using namespace fuzz_values;
 
 constexpr int kMaxImageSide = 64;
 constexpr int kMaxAxisPoints = 96;
+constexpr int kMaxOffset = 100000;
 constexpr double kPercent = 100.0;
 // Rounding in sum * 100 / V[q] may lift a confidence of exactly 100 by an ulp or two.
 constexpr double kConfidenceSlack = 1e-9;
@@ -143,8 +144,10 @@ Inputs readInputs(FuzzInput& input)
     inputs.windowPercent = input.pickInt({0, 1, 10, 25, 49, 50, 51, 99, 100, 101, 200, -1, kIntMin, kIntMax}, -5, 120);
     inputs.gaussSigma = input.pickDouble({kNaN, kInf, -kInf, 0.0, -0.0, -1.0, kDenormal, 1e-300, kHuge, 0.5, 1.0, 2.0, 5.0, 20.0}, 0.05, 40.0);
     inputs.gaussMean = input.pickDouble({kNaN, kInf, -kInf, 0.0, -0.0, -3.0, 1.0, 2.5, 1e300, -kHuge}, -5.0, 40.0);
-    // Large tables are only slow (one exp per entry), so the fuzzer rarely gets them.
-    inputs.maxOffset = input.pickInt({-1, kIntMin, 0, 1, 2, 3, 5, 8, 10, 20, 32, 64, 100, 1000, 100000}, -3, 80);
+    // The weight table has maxOffset + 1 entries, allocated up front as documented: a huge value
+    // is an allocation the host asked for, not a fault, and large tables only slow the fuzzer.
+    inputs.maxOffset = std::min(input.pickInt({-1, kIntMin, 0, 1, 2, 3, 5, 8, 10, 20, 32, 64, 100, 1000, kMaxOffset}, -3, 80),
+                                kMaxOffset);
     return inputs;
 }
 
@@ -287,6 +290,33 @@ void checkSuccess(const Inputs& inputs, const Outputs& outputs, const MessageQue
                "ranking not in [0, 100)");
 }
 
+// With a half window of 0 nothing is removed, so the second candidate is the first.
+void checkEmptyWindow(const Inputs& inputs, const Outputs& outputs)
+{
+    const auto entries = static_cast<std::int64_t>(inputs.axis.size()) - 2;
+    const double width = std::nearbyint(static_cast<double>(entries * inputs.windowPercent) / kPercent);
+    if (std::nearbyint(width * 0.5) != 0.0) {
+        return;
+    }
+    FUZZ_CHECK(outputs.secondPoint == outputs.firstPoint, "no window, yet another second candidate");
+    FUZZ_CHECK(outputs.secondConfidence == outputs.firstConfidence, "no window, yet another second confidence");
+    FUZZ_CHECK(outputs.ranking == 0.0, "no window, yet a ranking");
+}
+
+// Images that are views into wider ones must give what their continuous copies give: pixels are
+// addressed through the row step, and nothing beside a view (its padding is nonzero) is read.
+void checkViewsMatchCopies(const Inputs& inputs, int status, const Outputs& outputs)
+{
+    if (inputs.grey.isContinuous() && inputs.mask.isContinuous()) {
+        return;
+    }
+    Centromere copy(inputs.grey.clone(), inputs.mask.clone(), inputs.axis, inputs.windowPercent, inputs.gaussSigma,
+                    inputs.gaussMean, inputs.maxOffset);
+    Outputs copyOutputs;
+    FUZZ_CHECK(run(copy, copyOutputs) == status, "a view and its copy give different statuses");
+    FUZZ_CHECK(copyOutputs == outputs, "a view and its copy give different results");
+}
+
 void checkWeightTable(Centromere& centromere, const Inputs& inputs)
 {
     constexpr int kLargestTableChecked = 1000;
@@ -334,6 +364,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(again == outputs, "a second call changed the results");
     }
 
+    if (status >= 0) {
+        checkEmptyWindow(inputs, outputs);
+    }
+    checkViewsMatchCopies(inputs, status, outputs);
     checkWeightTable(centromere, inputs);
     return 0;
 }
