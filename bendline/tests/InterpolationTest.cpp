@@ -1,6 +1,6 @@
 #include <bendline/Interpolation.hpp>
 
-#include "reference/ScipySlopes.hpp"
+#include "reference/ScipyReference.hpp"
 
 #include <gtest/gtest.h>
 
@@ -227,7 +227,7 @@ TEST(CurveFit, UnequalIntervalsUseTheCrossedRows)
 }
 
 // Regression against an independent reference: knot slopes of SciPy's not-a-knot CubicSpline,
-// written to reference/ScipySlopes.hpp by reference/make_scipy_slopes.py.
+// written to reference/ScipyReference.hpp by reference/make_scipy_reference.py.
 TEST(CurveFit, MatchesScipyNotAKnotSlopes)
 {
     constexpr double kRelative = 1e-9;
@@ -379,9 +379,11 @@ TEST(CurvePoints, StartAtTheFirstSamplePoint)
     }
 }
 
-TEST(CurvePoints, StraightAxisIsResampledOnTheLine)
+TEST(CurvePoints, StraightAxisEndsOffItsLastSamplePoint)
 {
-    // Sample points 2, 7, 11, 16 of a vertical line; the curve runs down the same column.
+    // Sample points y = 8, 28, 44, 64 of a vertical line, every slope 56. On a segment from q with
+    // length h, y(d) = q + 56 d + 28 d^2 - 56 h d / 3 at d = k / 14: the last segment ends at
+    // 64 + h^2 * 56 / 6 = 65.19, the kept offset, not at 64.
     Points input;
     for (int i = 0; i < 19; ++i) {
         input.emplace_back(20, 4 * i);
@@ -389,11 +391,24 @@ TEST(CurvePoints, StraightAxisIsResampledOnTheLine)
     Interpolation interpolation(input);
     Points curve;
     ASSERT_EQ(interpolation.getPoints(curve), 0);
-    ASSERT_EQ(curve.size(), 15U);
-    EXPECT_EQ(curve.front(), cv::Point(20, 8));
-    for (std::size_t k = 1; k < curve.size(); ++k) {
-        EXPECT_EQ(curve[k].x, 20);
-        EXPECT_GT(curve[k].y, curve[k - 1].y);
+    const std::vector<int> rows = {8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60, 65};
+    Points expected;
+    for (const int y : rows) {
+        expected.emplace_back(20, y);
+    }
+    EXPECT_EQ(curve, expected);
+}
+
+// Regression against an independent reference: SciPy's knot slopes evaluated with the kept
+// segment cubics by reference/make_scipy_reference.py.
+TEST(CurvePoints, MatchScipyBasedEvaluation)
+{
+    for (const ScipyCurveCase& c : scipyCurveCases()) {
+        SCOPED_TRACE(c.name);
+        Interpolation interpolation(c.input);
+        Points curve;
+        ASSERT_EQ(interpolation.getPoints(curve), 0);
+        EXPECT_EQ(curve, c.curve);
     }
 }
 
@@ -461,8 +476,9 @@ TEST(CurvePoints, UnrepresentableCoordinatesFallBackToTheInputPoints)
 
 TEST(CurvePoints, LargeCoordinatesGiveTheScaledCurve)
 {
-    // Consecutive sample points 6 * 2^29 apart: their differences overflow int.
-    Points small = bentAxis(19);
+    // Consecutive sample points 6 * 2^29 apart: their differences overflow int. Only the
+    // sample points 2, 7, 11, 16 of the 19 shape the curve.
+    Points small(19, cv::Point(0, 0));
     const Points samples = {{-3, -2}, {3, -1}, {2, 3}, {-3, 2}};
     const int sampleIndexes[] = {2, 7, 11, 16};
     for (std::size_t k = 0; k < samples.size(); ++k) {
