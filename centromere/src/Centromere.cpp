@@ -18,7 +18,7 @@ constexpr double kGaussExponentFactor = -0.5;
 constexpr double kPercent = 100.0;
 constexpr double kTiedLengthFactor = 0.51;
 constexpr double kWindowHalving = 0.5;
-constexpr double kHalf = 2.0;
+constexpr double kTieHalving = 2.0;
 
 int fail(MessageQueue& queue, int status, std::string text)
 {
@@ -148,7 +148,8 @@ std::size_t candidateOf(const std::vector<double>& sequence)
 {
     const double minimum = minimumOf(sequence);
     const std::size_t ties = countOf(sequence, minimum);
-    const auto chosenTie = ties == 1 ? 0 : static_cast<std::size_t>(std::floor(static_cast<double>(ties) / kHalf));
+    // Half the count in floating point, floored, then truncated; a single tie gives 0.
+    const auto chosenTie = static_cast<std::size_t>(std::floor(static_cast<double>(ties) / kTieHalving));
     std::size_t tie = 0;
     for (std::size_t i = 0; i < sequence.size(); ++i) {
         if (sequence[i] == minimum && tie++ == chosenTie) {
@@ -158,9 +159,9 @@ std::size_t candidateOf(const std::vector<double>& sequence)
     return 0; // not reached: a finite sequence holds its minimum
 }
 
-// Percent of the best possible value at q; every further tied smallest length lowers it by 0.51 each.
-// The numerator is scaled before the division and the divisor is built as (V[q] * 0.51) * c, as the
-// published figures were computed; reordering changes the last bits.
+// Percent of the best possible value at q, divided by 0.51 per entry when the smallest length is
+// shared. The numerator is scaled before the division and the divisor is built as (V[q] * 0.51) * c:
+// reordering would change the last bits of the confidences hosts compare.
 double confidenceAt(const Profiles& profiles, std::size_t q)
 {
     const double sum = minimumOf(profiles.means) + minimumOf(profiles.scaled);

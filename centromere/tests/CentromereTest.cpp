@@ -90,9 +90,8 @@ Results run(const Inputs& inputs)
     Centromere centromere(inputs.grey, inputs.mask, inputs.axis, inputs.windowPercent, inputs.sigma, inputs.mean,
                           inputs.maxOffset);
     Results results;
-    results.status = centromere.getCentromerePoints(results.firstPoint, results.secondPoint,
-                                                    results.firstConfidence, results.secondConfidence,
-                                                    results.ranking);
+    results.status = centromere.getCentromerePoints(results.firstPoint, results.secondPoint, results.firstConfidence,
+                                                    results.secondConfidence, results.ranking);
     centromere.getMsgQueue(results.messages);
     return results;
 }
@@ -275,51 +274,88 @@ TEST(Centromere, BadInputFailsWithStatusAndMessageAndWritesNothing)
     const std::string invalidGreyType = "Grey image is not a two-dimensional 8-bit single-channel (CV_8UC1) image";
     const std::string invalidMaskType = "Mask image is not a two-dimensional 8-bit single-channel (CV_8UC1) image";
     const Case cases[] = {
-        {"empty grey image", [](Inputs& in) { in.grey = cv::Mat(); }, Centromere::kErrorInvalidImages,
+        {"empty grey image",
+         [](Inputs& in) { in.grey = cv::Mat(); },
+         Centromere::kErrorInvalidImages,
          {"Grey image is empty"}},
-        {"empty mask image", [](Inputs& in) { in.mask = cv::Mat(); }, Centromere::kErrorInvalidImages,
+        {"empty mask image",
+         [](Inputs& in) { in.mask = cv::Mat(); },
+         Centromere::kErrorInvalidImages,
          {"Mask image is empty"}},
-        {"colour grey image", [](Inputs& in) { in.grey = cv::Mat(kRows, 6, CV_8UC3, cv::Scalar::all(90)); },
-         Centromere::kErrorInvalidImages, {invalidGreyType}},
-        {"16-bit mask image", [](Inputs& in) { in.mask.convertTo(in.mask, CV_16U); },
-         Centromere::kErrorInvalidImages, {invalidMaskType}},
-        {"images of different sizes", [](Inputs& in) { in.mask = cv::Mat(kRows + 1, 6, CV_8UC1, cv::Scalar(255)); },
-         Centromere::kErrorInvalidImages, {"Grey image and mask image differ in size"}},
-        {"two axis points", [](Inputs& in) { in.axis.resize(2); }, Centromere::kErrorTooFewAxisPoints,
+        {"colour grey image",
+         [](Inputs& in) { in.grey = cv::Mat(kRows, 6, CV_8UC3, cv::Scalar::all(90)); },
+         Centromere::kErrorInvalidImages,
+         {invalidGreyType}},
+        {"16-bit mask image",
+         [](Inputs& in) { in.mask.convertTo(in.mask, CV_16U); },
+         Centromere::kErrorInvalidImages,
+         {invalidMaskType}},
+        {"images of different sizes",
+         [](Inputs& in) { in.mask = cv::Mat(kRows + 1, 6, CV_8UC1, cv::Scalar(255)); },
+         Centromere::kErrorInvalidImages,
+         {"Grey image and mask image differ in size"}},
+        {"two axis points",
+         [](Inputs& in) { in.axis.resize(2); },
+         Centromere::kErrorTooFewAxisPoints,
          {"Too few axis points: 2 given, at least 3 needed"}},
-        {"no axis points", [](Inputs& in) { in.axis.clear(); }, Centromere::kErrorTooFewAxisPoints,
+        {"no axis points",
+         [](Inputs& in) { in.axis.clear(); },
+         Centromere::kErrorTooFewAxisPoints,
          {"Too few axis points: 0 given, at least 3 needed"}},
-        {"axis point right of the images", [](Inputs& in) { in.axis[3].x = 6; },
+        {"axis point right of the images",
+         [](Inputs& in) { in.axis[3].x = 6; },
          Centromere::kErrorAxisPointOutsideImage,
          {"Axis point 3 at (6, 6) lies outside the images (6 columns, 13 rows)"}},
-        {"axis point above the images", [](Inputs& in) { in.axis[0].y = -1; },
+        {"axis point above the images",
+         [](Inputs& in) { in.axis[0].y = -1; },
          Centromere::kErrorAxisPointOutsideImage,
          {"Axis point 0 at (0, -1) lies outside the images (6 columns, 13 rows)"}},
-        {"zero sigma", [](Inputs& in) { in.sigma = 0.0; }, Centromere::kErrorInvalidGaussSettings,
+        {"zero sigma",
+         [](Inputs& in) { in.sigma = 0.0; },
+         Centromere::kErrorInvalidGaussSettings,
          {"gaussSigma must be finite and greater than 0"}},
-        {"negative sigma", [](Inputs& in) { in.sigma = -2.0; }, Centromere::kErrorInvalidGaussSettings,
+        {"negative sigma",
+         [](Inputs& in) { in.sigma = -2.0; },
+         Centromere::kErrorInvalidGaussSettings,
          {"gaussSigma must be finite and greater than 0"}},
-        {"NaN sigma", [](Inputs& in) { in.sigma = kNaN; }, Centromere::kErrorInvalidGaussSettings,
+        {"NaN sigma",
+         [](Inputs& in) { in.sigma = kNaN; },
+         Centromere::kErrorInvalidGaussSettings,
          {"gaussSigma must be finite and greater than 0"}},
-        {"infinite sigma", [](Inputs& in) { in.sigma = kInfinity; }, Centromere::kErrorInvalidGaussSettings,
+        {"infinite sigma",
+         [](Inputs& in) { in.sigma = kInfinity; },
+         Centromere::kErrorInvalidGaussSettings,
          {"gaussSigma must be finite and greater than 0"}},
-        {"NaN mean", [](Inputs& in) { in.mean = kNaN; }, Centromere::kErrorInvalidGaussSettings,
+        {"NaN mean",
+         [](Inputs& in) { in.mean = kNaN; },
+         Centromere::kErrorInvalidGaussSettings,
          {"gaussMean must be finite"}},
-        {"infinite mean", [](Inputs& in) { in.mean = -kInfinity; }, Centromere::kErrorInvalidGaussSettings,
+        {"infinite mean",
+         [](Inputs& in) { in.mean = -kInfinity; },
+         Centromere::kErrorInvalidGaussSettings,
          {"gaussMean must be finite"}},
-        {"negative maxOffset", [](Inputs& in) { in.maxOffset = -1; }, Centromere::kErrorInvalidGaussSettings,
+        {"negative maxOffset",
+         [](Inputs& in) { in.maxOffset = -1; },
+         Centromere::kErrorInvalidGaussSettings,
          {"maxOffset must not be negative"}},
-        {"negative windowPercent", [](Inputs& in) { in.windowPercent = -1; }, Centromere::kErrorInvalidWindow,
+        {"negative windowPercent",
+         [](Inputs& in) { in.windowPercent = -1; },
+         Centromere::kErrorInvalidWindow,
          {"windowPercent must not be negative"}},
         // 4 entries, k = 1: a = 8, h = 4 clips to the whole profile.
-        {"window removing every entry", [](Inputs& in) { in.windowPercent = 200; }, Centromere::kErrorInvalidWindow,
+        {"window removing every entry",
+         [](Inputs& in) { in.windowPercent = 200; },
+         Centromere::kErrorInvalidWindow,
          {"windowPercent 200 removes every profile entry: no second candidate is left"}},
         // 4 x INT_MAX overflows 32 bits; in 32 bits it would wrap to a small negative window.
-        {"window product beyond 32 bits", [](Inputs& in) { in.windowPercent = INT_MAX; },
+        {"window product beyond 32 bits",
+         [](Inputs& in) { in.windowPercent = INT_MAX; },
          Centromere::kErrorInvalidWindow,
          {"windowPercent 2147483647 removes every profile entry: no second candidate is left"}},
         // All means 0: the scaled lengths divide by 0.
-        {"black grey image", [](Inputs& in) { in.grey.setTo(0); }, Centromere::kErrorNoCandidate,
+        {"black grey image",
+         [](Inputs& in) { in.grey.setTo(0); },
+         Centromere::kErrorNoCandidate,
          {"No centromere candidate: the combined profile is not finite"}},
         // Entry 1 becomes a lone black axis pixel: combined 0 and both minima 0, so 0 / 0.
         {"zero at the candidate",
@@ -327,9 +363,11 @@ TEST(Centromere, BadInputFailsWithStatusAndMessageAndWritesNothing)
              in.grey.col(2).setTo(0);
              in.mask.col(2).setTo(0);
          },
-         Centromere::kErrorNoCandidate, {"No centromere candidate: the confidence is not finite"}},
+         Centromere::kErrorNoCandidate,
+         {"No centromere candidate: the confidence is not finite"}},
         // The point at index 2 has the point at index 1 on both sides.
-        {"interior point without direction", [](Inputs& in) { in.axis[3] = in.axis[1]; },
+        {"interior point without direction",
+         [](Inputs& in) { in.axis[3] = in.axis[1]; },
          Centromere::kErrorNoAxisDirection,
          {"Error in getIntensityValues(). Error number: -7", "Error in Trellis::getTrellis(). Error number: -7"}},
     };
@@ -347,28 +385,49 @@ TEST(Centromere, BadInputFailsWithStatusAndMessageAndWritesNothing)
 
 TEST(Centromere, EachCallStartsItsMessagesAfresh)
 {
-    Inputs inputs = workedExample(50);
-    inputs.grey.setTo(0);
-    Centromere centromere(inputs.grey, inputs.mask, inputs.axis, inputs.windowPercent, inputs.sigma, inputs.mean,
-                          inputs.maxOffset);
-    Results results;
-    const Texts failure = {"No centromere candidate: the combined profile is not finite"};
-    for (int call = 0; call < 2; ++call) {
-        EXPECT_EQ(centromere.getCentromerePoints(results.firstPoint, results.secondPoint, results.firstConfidence,
-                                                 results.secondConfidence, results.ranking),
-                  Centromere::kErrorNoCandidate);
-        centromere.getMsgQueue(results.messages);
-        EXPECT_EQ(results.messages.getAll(), failure) << "call " << call;
+    Inputs rejected = workedExample(-1);
+    Inputs black = workedExample(50);
+    black.grey.setTo(0);
+    struct Case {
+        const char* name;
+        const Inputs& inputs;
+        int status;
+        Texts messages;
+    };
+    const Case cases[] = {
+        {"rejected before sampling", rejected, Centromere::kErrorInvalidWindow, {"windowPercent must not be negative"}},
+        {"failed after sampling",
+         black,
+         Centromere::kErrorNoCandidate,
+         {"No centromere candidate: the combined profile is not finite"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Centromere centromere(c.inputs.grey, c.inputs.mask, c.inputs.axis, c.inputs.windowPercent, c.inputs.sigma,
+                              c.inputs.mean, c.inputs.maxOffset);
+        Results results;
+        for (int call = 0; call < 2; ++call) {
+            EXPECT_EQ(centromere.getCentromerePoints(results.firstPoint, results.secondPoint, results.firstConfidence,
+                                                     results.secondConfidence, results.ranking),
+                      c.status);
+            centromere.getMsgQueue(results.messages);
+            EXPECT_EQ(results.messages.getAll(), c.messages) << "call " << call;
+        }
     }
 
     // The object shares the caller's pixels: once they are fixed, the next call succeeds with no message.
-    workedExample(50).grey.copyTo(inputs.grey);
+    Centromere centromere(black.grey, black.mask, black.axis, black.windowPercent, black.sigma, black.mean,
+                          black.maxOffset);
+    Results results;
+    centromere.getCentromerePoints(results.firstPoint, results.secondPoint, results.firstConfidence,
+                                   results.secondConfidence, results.ranking);
+    workedExample(50).grey.copyTo(black.grey);
     EXPECT_EQ(centromere.getCentromerePoints(results.firstPoint, results.secondPoint, results.firstConfidence,
                                              results.secondConfidence, results.ranking),
               Centromere::kSuccess);
     centromere.getMsgQueue(results.messages);
     EXPECT_TRUE(results.messages.getAll().empty());
-    EXPECT_EQ(results.firstPoint, inputs.axis[2]);
+    EXPECT_EQ(results.firstPoint, black.axis[2]);
 }
 
 TEST(Centromere, GetMsgQueueReplacesCallersContent)

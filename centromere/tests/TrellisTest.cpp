@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -118,36 +119,57 @@ TEST(Trellis, AppendsAfterWhatTheListsHold)
     EXPECT_EQ(values, expectedValues);
 }
 
-TEST(Trellis, ObliqueAxisSkipsRepeatedPixels)
+TEST(Trellis, ProfileFollowsAcceptedPixelsNotSteps)
 {
-    // Axis at 45 degrees: steps 2 and 6 land on the pixel of the step before, so 6 steps accept
-    // 4 pixels per side and the 4th pixel (step 5) gets weight 4.
-    const cv::Mat_<uchar> grey = patternedGrey(11, 11);
-    Trellis trellis(cv::Mat_<uchar>(11, 11, uchar(255)), grey, {}, kWeights);
-    Points points;
-    Values values;
-    ASSERT_EQ(trellis.getIntensityValues({5, 5}, {4, 4}, {6, 6}, points, values), 0);
+    struct Case {
+        const char* name;
+        int size; // square image, all inside the mask
+        cv::Point center;
+        cv::Point prev;
+        cv::Point next;
+        std::vector<std::pair<cv::Point, std::size_t>> expected; // position and its weight index
+    };
+    const Case cases[] = {
+        // 45 degrees: steps 2 and 6 land on the pixel of the step before, so 6 steps accept 4 pixels
+        // per side and the 4th pixel (step 5) gets weight 4.
+        {"oblique axis skips repeated pixels",
+         11,
+         {5, 5},
+         {4, 4},
+         {6, 6},
+         {{{9, 1}, 4},
+          {{8, 2}, 3},
+          {{7, 3}, 2},
+          {{6, 4}, 1},
+          {{5, 5}, 0},
+          {{4, 6}, 1},
+          {{3, 7}, 2},
+          {{2, 8}, 3},
+          {{1, 9}, 4}}},
+        {"walk ends at the image border",
+         5,
+         {2, 1},
+         {1, 1},
+         {3, 1},
+         {{{2, 0}, 1}, {{2, 1}, 0}, {{2, 2}, 1}, {{2, 3}, 2}, {{2, 4}, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cv::Mat_<uchar> grey = patternedGrey(c.size, c.size);
+        Trellis trellis(cv::Mat_<uchar>(c.size, c.size, uchar(255)), grey, {}, kWeights);
+        Points points;
+        Values values;
+        ASSERT_EQ(trellis.getIntensityValues(c.center, c.prev, c.next, points, values), 0);
 
-    const Points expectedPoints = {{9, 1}, {8, 2}, {7, 3}, {6, 4}, {5, 5}, {4, 6}, {3, 7}, {2, 8}, {1, 9}};
-    const Values expectedValues = {
-        grey(1, 9) * kWeights[4], grey(2, 8) * kWeights[3], grey(3, 7) * kWeights[2], grey(4, 6) * kWeights[1],
-        grey(5, 5) * kWeights[0], grey(6, 4) * kWeights[1], grey(7, 3) * kWeights[2], grey(8, 2) * kWeights[3],
-        grey(9, 1) * kWeights[4]};
-    EXPECT_EQ(points, expectedPoints);
-    EXPECT_EQ(values, expectedValues);
-}
-
-TEST(Trellis, WalkEndsAtImageBorder)
-{
-    const cv::Mat_<uchar> grey = patternedGrey(5, 5);
-    Trellis trellis(cv::Mat_<uchar>(5, 5, uchar(255)), grey, {}, kWeights);
-    Points points;
-    Values values;
-    ASSERT_EQ(trellis.getIntensityValues({2, 1}, {1, 1}, {3, 1}, points, values), 0);
-
-    EXPECT_EQ(points, Points({{2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4}}));
-    EXPECT_EQ(values, Values({grey(0, 2) * kWeights[1], grey(1, 2) * kWeights[0], grey(2, 2) * kWeights[1],
-                              grey(3, 2) * kWeights[2], grey(4, 2) * kWeights[3]}));
+        Points expectedPoints;
+        Values expectedValues;
+        for (const auto& [position, weight] : c.expected) {
+            expectedPoints.push_back(position);
+            expectedValues.push_back(grey(position) * kWeights[weight]);
+        }
+        EXPECT_EQ(points, expectedPoints);
+        EXPECT_EQ(values, expectedValues);
+    }
 }
 
 TEST(Trellis, UnsampleableCrossSectionFailsAndAppendsNothing)
@@ -232,12 +254,18 @@ TEST(Trellis, SeriesHoldOneLengthAndMeanPerInteriorAxisPoint)
         // Band of 11 rows: 5 + 5 steps, weight sum 1 + 2 * 0.96875.
         {"band", bandMask(), horizontalAxis(5), {10, 10, 10}, {188.0 / 11, 188.0 / 11, 188.0 / 11}},
         // Columns of 5 + 5, 2 + 3 and 0 + 0 rows, in axis order; the last is the axis pixel alone.
-        {"columns of differing height", columnsMask({{5, 5}, {2, 3}, {0, 0}}), horizontalAxis(5), {10, 5, 0},
+        {"columns of differing height",
+         columnsMask({{5, 5}, {2, 3}, {0, 0}}),
+         horizontalAxis(5),
+         {10, 5, 0},
          {188.0 / 11, 168.0 / 6, 64}},
         // The middle point lies off the line of its neighbours; the direction is theirs, so the
         // cross-section stays vertical: 0 rows up (background), 5 down.
-        {"three points, direction from the outer two", columnsMask({{0, 0}, {2, 3}, {0, 0}}),
-         {{1, kBandAxisRow}, {2, kBandAxisRow - 2}, {3, kBandAxisRow}}, {5}, {126.0 / 6}},
+        {"three points, direction from the outer two",
+         columnsMask({{0, 0}, {2, 3}, {0, 0}}),
+         {{1, kBandAxisRow}, {2, kBandAxisRow - 2}, {3, kBandAxisRow}},
+         {5},
+         {126.0 / 6}},
         // 45 degrees: 4 accepted pixels per side (7 weights), every segment one diagonal step.
         {"diagonal", cv::Mat_<uchar>(15, 15, uchar(255)), diagonalAxis(4, 10), Values(5, 8 * sqrt2),
          Values(5, 184.0 / 9)},
