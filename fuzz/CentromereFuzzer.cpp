@@ -18,7 +18,6 @@ using namespace fuzz_values;
 
 constexpr int kMaxImageSide = 64;
 constexpr int kMaxAxisPoints = 96;
-constexpr int kMaxOffset = 100000;
 constexpr double kPercent = 100.0;
 // Rounding in sum * 100 / V[q] may lift a confidence of exactly 100 by an ulp or two.
 constexpr double kConfidenceSlack = 1e-9;
@@ -59,8 +58,13 @@ cv::Mat makeImage(int rows, int cols, bool asView)
 
 cv::Mat wrongTypeImage(int rows, int cols, FuzzInput& input)
 {
-    static const int kTypes[] = {CV_8UC3, CV_16UC1, CV_32FC1, CV_8SC1, CV_64FC1};
+    static const int kTypes[] = {CV_8UC3, CV_16UC1, CV_32FC1, CV_8SC1, CV_64FC1, CV_8UC1};
     const int type = kTypes[input.byte() % (sizeof kTypes / sizeof kTypes[0])];
+    if (type == CV_8UC1) {
+        // The right element type, but three-dimensional.
+        const int sizes[] = {2, std::max(rows, 1), std::max(cols, 1)};
+        return cv::Mat(3, sizes, type, cv::Scalar::all(1));
+    }
     return cv::Mat(std::max(rows, 1), std::max(cols, 1), type, cv::Scalar::all(1));
 }
 
@@ -144,16 +148,14 @@ Inputs readInputs(FuzzInput& input)
     inputs.windowPercent = input.pickInt({0, 1, 10, 25, 49, 50, 51, 99, 100, 101, 200, -1, kIntMin, kIntMax}, -5, 120);
     inputs.gaussSigma = input.pickDouble({kNaN, kInf, -kInf, 0.0, -0.0, -1.0, kDenormal, 1e-300, kHuge, 0.5, 1.0, 2.0, 5.0, 20.0}, 0.05, 40.0);
     inputs.gaussMean = input.pickDouble({kNaN, kInf, -kInf, 0.0, -0.0, -3.0, 1.0, 2.5, 1e300, -kHuge}, -5.0, 40.0);
-    // The weight table has maxOffset + 1 entries, allocated up front as documented: a huge value
-    // is an allocation the host asked for, not a fault, and large tables only slow the fuzzer.
-    inputs.maxOffset = std::min(input.pickInt({-1, kIntMin, 0, 1, 2, 3, 5, 8, 10, 20, 32, 64, 100, 1000, kMaxOffset}, -3, 80),
-                                kMaxOffset);
+    inputs.maxOffset = input.pickInt({-1, kIntMin, 0, 1, 2, 3, 5, 8, 10, 20, 32, 64, 100, 1000, kIntMax}, -3, 80);
     return inputs;
 }
 
 bool imagesUsable(const Inputs& inputs)
 {
-    return !inputs.grey.empty() && !inputs.mask.empty() && inputs.grey.type() == CV_8UC1 &&
+    return !inputs.grey.empty() && !inputs.mask.empty() && inputs.grey.dims == 2 && inputs.mask.dims == 2 &&
+           inputs.grey.type() == CV_8UC1 &&
            inputs.mask.type() == CV_8UC1 && inputs.grey.size() == inputs.mask.size();
 }
 
@@ -319,6 +321,7 @@ void checkViewsMatchCopies(const Inputs& inputs, int status, const Outputs& outp
 
 void checkWeightTable(Centromere& centromere, const Inputs& inputs)
 {
+    // getGauss itself returns all maxOffset + 1 weights; only the analysis stops at the images.
     constexpr int kLargestTableChecked = 1000;
     if (inputs.maxOffset > kLargestTableChecked) {
         return;

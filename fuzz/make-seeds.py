@@ -22,7 +22,7 @@ ABSOLUTE, STEP, REPEAT_PREVIOUS, REPEAT_TWO_BACK, ANY_INT = 0, 1, 3, 4, 5
 WINDOW_SPECIALS = [0, 1, 10, 25, 49, 50, 51, 99, 100, 101, 200, -1, -2**31, 2**31 - 1]
 SIGMA_SPECIALS = ["nan", "inf", "-inf", 0.0, -0.0, -1.0, "denormal", 1e-300, "huge", 0.5, 1.0, 2.0, 5.0, 20.0]
 MEAN_SPECIALS = ["nan", "inf", "-inf", 0.0, -0.0, -3.0, 1.0, 2.5, 1e300, "-huge"]
-OFFSET_SPECIALS = [-1, -2**31, 0, 1, 2, 3, 5, 8, 10, 20, 32, 64, 100, 1000, 100000]
+OFFSET_SPECIALS = [-1, -2**31, 0, 1, 2, 3, 5, 8, 10, 20, 32, 64, 100, 1000, 2**31 - 1]
 
 
 def special(table, value):
@@ -84,6 +84,8 @@ def centromere_seeds():
         "mask-other-size": centromere_seed(layout=MASK_OTHER_SIZE),
         "sigma-nan": centromere_seed(sigma=special(SIGMA_SPECIALS, "nan")),
         "sigma-tiny": centromere_seed(sigma=special(SIGMA_SPECIALS, "denormal")),
+        "huge-offset": centromere_seed(offset=special(OFFSET_SPECIALS, 2**31 - 1)),
+        "grey-three-dimensional": centromere_seed(layout=GREY_WRONG_TYPE, wrong_types=bytes([5])),
         "window-all": centromere_seed(window=special(WINDOW_SPECIALS, 100)),
         "window-negative": centromere_seed(window=special(WINDOW_SPECIALS, -1)),
         "black-grey": centromere_seed(grey_mask=black),
