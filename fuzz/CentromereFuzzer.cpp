@@ -113,9 +113,11 @@ std::vector<cv::Point> readAxis(FuzzInput& input, int rows, int cols)
         const int kind = input.byte() % Count;
         const cv::Point previous = axis.empty() ? cv::Point(cols / 2, 0) : axis.back();
         if (kind == Absolute) {
-            axis.emplace_back(input.byte() % (cols + 4) - 2, input.byte() % (rows + 4) - 2);
+            const int x = input.byte() % (cols + 4) - 2;
+            axis.emplace_back(x, input.byte() % (rows + 4) - 2);
         } else if (kind == Step || kind == StepAgain) {
-            axis.emplace_back(previous.x + input.byte() % 5 - 2, previous.y + input.byte() % 5 - 2);
+            const int x = wrappingAdd(previous.x, input.byte() % 5 - 2);
+            axis.emplace_back(x, wrappingAdd(previous.y, input.byte() % 5 - 2));
         } else if (kind == RepeatPrevious) {
             axis.push_back(previous);
         } else if (kind == RepeatTwoBack) {

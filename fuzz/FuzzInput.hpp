@@ -94,6 +94,12 @@ private:
         }                                                                                                              \
     } while (false)
 
+// from + delta, wrapping around at the ends of int: a step from an extreme point stays defined.
+inline int wrappingAdd(int from, int delta)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(from) + static_cast<std::uint32_t>(delta));
+}
+
 namespace fuzz_values {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();

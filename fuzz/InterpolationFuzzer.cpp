@@ -33,13 +33,11 @@ std::vector<cv::Point> readPoints(FuzzInput& input, int count)
         const int kind = input.byte() % Count;
         const cv::Point previous = points.empty() ? cv::Point(0, 0) : points.back();
         if (kind == Step || kind == StepAgain || kind == StepOnceMore) {
-            // Wrapping keeps the step itself defined; an extreme start may wrap to the other end.
-            const auto moved = [](int from, int delta) {
-                return static_cast<int>(static_cast<std::uint32_t>(from) + static_cast<std::uint32_t>(delta));
-            };
-            points.emplace_back(moved(previous.x, input.byte() % 7 - 3), moved(previous.y, input.byte() % 7 - 3));
+            const int x = wrappingAdd(previous.x, input.byte() % 7 - 3);
+            points.emplace_back(x, wrappingAdd(previous.y, input.byte() % 7 - 3));
         } else if (kind == Absolute) {
-            points.emplace_back(input.byte(), input.byte());
+            const int x = input.byte();
+            points.emplace_back(x, input.byte());
         } else if (kind == RepeatPrevious) {
             points.push_back(previous);
         } else if (kind == Extreme) {
