@@ -268,11 +268,13 @@ bool isConfidence(double value)
 void checkFailure(int status, const Outputs& outputs, const MessageQueue& messages)
 {
     FUZZ_CHECK(outputs == Outputs(), "a failure wrote an output");
-    FUZZ_CHECK(!messages.getErrors().empty(), "a failure posted no error");
-    FUZZ_CHECK(!messages.getErrors().back().empty(), "a failure posted an empty error");
+    // One error text says what is wrong; the sampler's failure adds the driver's report to its own.
+    const std::size_t expectedTexts = status == Centromere::kErrorNoAxisDirection ? 2 : 1;
+    const auto& errors = messages.getErrors();
+    FUZZ_CHECK(errors.size() == expectedTexts && messages.getAll().size() == expectedTexts,
+               "a failure posted other than its error text(s)");
+    FUZZ_CHECK(!errors.back().empty(), "a failure posted an empty error");
     if (status == Centromere::kErrorNoAxisDirection) {
-        const auto& errors = messages.getErrors();
-        FUZZ_CHECK(errors.size() >= 2, "the sampler's failure lacks its two reports");
         FUZZ_CHECK(errors[errors.size() - 2] == "Error in getIntensityValues(). Error number: " + num2String(status),
                    "sampler's report text");
         FUZZ_CHECK(errors.back() == "Error in Trellis::getTrellis(). Error number: " + num2String(status),
@@ -282,7 +284,7 @@ void checkFailure(int status, const Outputs& outputs, const MessageQueue& messag
 
 void checkSuccess(const Inputs& inputs, const Outputs& outputs, const MessageQueue& messages)
 {
-    FUZZ_CHECK(messages.getErrors().empty(), "success with an error posted");
+    FUZZ_CHECK(messages.getAll().empty(), "success with a message posted");
     FUZZ_CHECK(isInteriorAxisPoint(outputs.firstPoint, inputs.axis), "first candidate is no interior axis point");
     FUZZ_CHECK(isInteriorAxisPoint(outputs.secondPoint, inputs.axis), "second candidate is no interior axis point");
     FUZZ_CHECK(insideImage(outputs.firstPoint, inputs.grey), "first candidate outside the image");

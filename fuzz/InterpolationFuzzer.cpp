@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "FuzzInput.hpp"
@@ -166,12 +167,22 @@ void checkCurve(const std::vector<cv::Point>& points)
         return;
     }
     const Plan plan = planFor(n);
-    FUZZ_CHECK(messages.getInfos().size() == 1, "one planner message per call");
+    const auto& all = messages.getAll();
+    FUZZ_CHECK(messages.getInfos().size() == 1 && all.front() == messages.getInfos().front(),
+               "one planner message, first");
     if (result == Interpolation::kUsedInputPoints) {
         FUZZ_CHECK(added == points, "fallback appends exactly the input points");
-        FUZZ_CHECK(!messages.getWarnings().empty() && !messages.getWarnings().back().empty(),
-                   "fallback says why in a warning");
-        FUZZ_CHECK(messages.getAll().back() == "Using input points" && messages.getErrors().back() == "Using input points",
+        if (n < kShortestFittedCurve) {
+            const std::deque<std::string> expected = {
+                "Short Curve detected", "Noe enouth inputs to calculate parametric curve coefficients",
+                "Error in parametricCurve(). Error Number : -301", "Using input points"};
+            FUZZ_CHECK(all == expected, "too-few-samples fallback messages");
+            return;
+        }
+        // A fitted curve that cannot be given: a warning says why, then the error.
+        FUZZ_CHECK(all.size() == 3 && messages.getWarnings().size() == 1 && all[1] == messages.getWarnings().front(),
+                   "fallback says why in one warning");
+        FUZZ_CHECK(!all[1].empty() && all[2] == "Using input points" && messages.getErrors().size() == 1,
                    "fallback ends with its error");
         return;
     }
@@ -179,7 +190,7 @@ void checkCurve(const std::vector<cv::Point>& points)
     FUZZ_CHECK(n >= kShortestFittedCurve, "a curve from a list too short to fit");
     FUZZ_CHECK(static_cast<int>(added.size()) == n - 2 * plan.endMargin, "curve point count");
     FUZZ_CHECK(added.front() == points[static_cast<std::size_t>(plan.endMargin)], "curve starts at the first sample");
-    FUZZ_CHECK(messages.getErrors().empty() && messages.getWarnings().empty(), "success with an error or warning");
+    FUZZ_CHECK(all.size() == 1, "success with an error or warning");
 }
 
 } // namespace
