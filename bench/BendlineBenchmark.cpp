@@ -1,0 +1,101 @@
+// Cost of the curve fit alone and of the whole resampling, for growing numbers of points.
+// Run with --print-fit=N to print the N knots of the fit benchmark with their parameter values
+// and slopes instead, so that another implementation can fit exactly the same knots.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <bendline/Interpolation.hpp>
+
+#include "SyntheticChromosome.hpp"
+
+namespace {
+
+// Knots of the fit lie about as far apart as the sample points of a long axis (every 7th point);
+// the axes given to getPoints are traced pixel by pixel.
+constexpr double kKnotSpacing = 7.0;
+constexpr double kAxisSpacing = 1.0;
+constexpr const char* kPrintFitFlag = "--print-fit=";
+
+void parametricCurve(benchmark::State& state)
+{
+    const std::vector<cv::Point> knots = makeBentAxis(static_cast<int>(state.range(0)), kKnotSpacing);
+    Interpolation interpolation(knots);
+    std::vector<double> tValues;
+    std::vector<double> tSteps;
+    cv::Mat slopes;
+    for (auto _ : state) {
+        if (interpolation.parametricCurve(knots, tValues, tSteps, slopes) != 0) {
+            state.SkipWithError("parametricCurve failed");
+            break;
+        }
+        benchmark::DoNotOptimize(slopes.data);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void getPoints(benchmark::State& state)
+{
+    const std::vector<cv::Point> axis = makeBentAxis(static_cast<int>(state.range(0)), kAxisSpacing);
+    std::vector<cv::Point> curve;
+    curve.reserve(axis.size());
+    for (auto _ : state) {
+        // A host makes one object per axis, so its construction belongs to the cost.
+        Interpolation interpolation(axis);
+        curve.clear();
+        if (interpolation.getPoints(curve) != 0) {
+            state.SkipWithError("getPoints fell back or failed");
+            break;
+        }
+        benchmark::DoNotOptimize(curve.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void pointCounts(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgName("n");
+    for (const int n : {20, 50, 100, 200, 500, 1000, 2000, 5000, 20000})
+        benchmark->Arg(n);
+    benchmark->Unit(benchmark::kMicrosecond);
+}
+
+// One knot per line: x y t dx/dt dy/dt.
+int printFit(int count)
+{
+    const std::vector<cv::Point> knots = makeBentAxis(count, kKnotSpacing);
+    Interpolation interpolation(knots);
+    std::vector<double> tValues;
+    std::vector<double> tSteps;
+    cv::Mat slopes;
+    if (count < 1 || interpolation.parametricCurve(knots, tValues, tSteps, slopes) != 0) {
+        std::fprintf(stderr, "cannot fit %d knots\n", count);
+        return EXIT_FAILURE;
+    }
+    for (int i = 0; i < count; ++i) {
+        std::printf("%d %d %.17g %.17g %.17g\n", knots[i].x, knots[i].y, tValues[i], slopes.at<double>(i, 0),
+                    slopes.at<double>(i, 1));
+    }
+    return EXIT_SUCCESS;
+}
+
+} // namespace
+
+BENCHMARK(parametricCurve)->Apply(pointCounts);
+BENCHMARK(getPoints)->Apply(pointCounts);
+
+int main(int argc, char** argv)
+{
+    const std::size_t flagLength = std::strlen(kPrintFitFlag);
+    if (argc == 2 && std::strncmp(argv[1], kPrintFitFlag, flagLength) == 0)
+        return printFit(std::atoi(argv[1] + flagLength));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return EXIT_FAILURE;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return EXIT_SUCCESS;
+}
