@@ -96,10 +96,20 @@ void reportPositions(benchmark::State& state, long positions)
         benchmark::Counter(static_cast<double>(positions), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+bool hasWeightTable(benchmark::State& state, const Setting& setting, const std::vector<double>& weights)
+{
+    if (weights.size() == static_cast<std::size_t>(setting.maxOffset) + 1)
+        return true;
+    state.SkipWithError("getGauss gave no weight table of maxOffset + 1 entries");
+    return false;
+}
+
 void getCentromerePoints(benchmark::State& state)
 {
     const Setting setting = settingOf(state);
     const std::vector<double> weights = weightsFor(setting);
+    if (!hasWeightTable(state, setting, weights))
+        return;
     if (!floorMatchesSampler(setting, weights)) {
         state.SkipWithError("the floor loop and the sampler disagree on the cross-sections");
         return;
@@ -125,6 +135,8 @@ void crossSectionFloor(benchmark::State& state)
 {
     const Setting setting = settingOf(state);
     const std::vector<double> weights = weightsFor(setting);
+    if (!hasWeightTable(state, setting, weights))
+        return;
     const SyntheticChromosome& c = setting.chromosome;
     std::vector<double> lengths;
     std::vector<double> means;

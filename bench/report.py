@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Prints the tables of docs/performance.md from one run of the benchmark programs.
 
   report.py centromere BENCH_BINARY     getCentromerePoints against the cross-section floor
@@ -40,7 +40,10 @@ def run_benchmarks(binary, name_regex, repetitions, min_time):
     for entry in report["benchmarks"]:
         if entry.get("error_occurred"):
             sys.exit("benchmark %s failed: %s" % (entry["name"], entry.get("error_message")))
-        if entry.get("aggregate_name") != "median":
+        # With repetitions the median stands for the run; a single repetition has no aggregates.
+        if entry.get("run_type") == "aggregate" and entry.get("aggregate_name") != "median":
+            continue
+        if entry.get("run_type") == "iteration" and repetitions > 1:
             continue
         name = entry["run_name"]
         medians[name] = entry["real_time"]
