@@ -2,6 +2,7 @@
 
 #include "CurveSteps.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -217,11 +218,14 @@ std::vector<double> segmentValues(const std::vector<double>& values, const std::
                                   std::size_t j)
 {
     const bool lastSegment = j + 2 == tValues.size();
+    const auto inSegment = [&](double v) {
+        return (tValues[j] <= v && v < tValues[j + 1]) || (lastSegment && v == tValues[j + 1]);
+    };
+    // Values and knots both ascend, so a segment's values form one run: starting it by bisection
+    // collects what a scan of the whole list would, without making the curve cost n per segment.
     std::vector<double> collected;
-    for (const double v : values) {
-        if ((tValues[j] <= v && v < tValues[j + 1]) || (lastSegment && v == tValues[j + 1])) {
-            collected.push_back(v);
-        }
+    for (auto v = std::lower_bound(values.begin(), values.end(), tValues[j]); v != values.end() && inSegment(*v); ++v) {
+        collected.push_back(*v);
     }
     return collected;
 }
