@@ -6,11 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <bendline/Interpolation.hpp>
 
+#include "CurveSteps.hpp"
+#include "NotAKnotSolve.hpp"
 #include "SyntheticChromosome.hpp"
+#include "TridiagonalSolve.hpp"
 
 namespace {
 
@@ -55,13 +59,55 @@ void getPoints(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void pointCounts(benchmark::internal::Benchmark* benchmark)
+// The slope system of the fit benchmark's knots, for timing its two solves alone.
+NotAKnotSystem slopeSystem(int count)
+{
+    const std::vector<cv::Point> knots = makeBentAxis(count, kKnotSpacing);
+    Interpolation interpolation(knots);
+    std::vector<double> tValues;
+    std::vector<double> tSteps;
+    cv::Mat slopes;
+    interpolation.parametricCurve(knots, tValues, tSteps, slopes);
+    return notAKnotSystemOf(knots, tValues, tSteps);
+}
+
+void tridiagonalSolve(benchmark::State& state)
+{
+    const NotAKnotSystem system = slopeSystem(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        cv::Mat slopes = solveTridiagonal(system.matrix, system.rightHandSide);
+        benchmark::DoNotOptimize(slopes.data);
+    }
+}
+
+// The dense inverse that the library used before: O(n^3) time, O(n^2) memory.
+void denseSolve(benchmark::State& state)
+{
+    const NotAKnotSystem system = slopeSystem(static_cast<int>(state.range(0)));
+    const cv::Mat dense = toDenseMatrix(system.matrix);
+    for (auto _ : state) {
+        cv::Mat slopes = solveNotAKnotSlopes(dense, system.rightHandSide);
+        benchmark::DoNotOptimize(slopes.data);
+    }
+}
+
+constexpr int kPointCounts[] = {20, 50, 100, 200, 500, 1000, 2000, 5000, 20000};
+// Beyond this the dense solve takes minutes (45 s at 5000 on the machine of docs/performance.md).
+constexpr int kLargestDenseSolve = 2000;
+
+void pointCountsUpTo(benchmark::internal::Benchmark* benchmark, int largest)
 {
     benchmark->ArgName("n");
-    for (const int n : {20, 50, 100, 200, 500, 1000, 2000, 5000, 20000})
-        benchmark->Arg(n);
+    for (const int n : kPointCounts) {
+        if (n <= largest)
+            benchmark->Arg(n);
+    }
     benchmark->Unit(benchmark::kMicrosecond);
 }
+
+void pointCounts(benchmark::internal::Benchmark* benchmark) { pointCountsUpTo(benchmark, std::numeric_limits<int>::max()); }
+
+void denseSolveCounts(benchmark::internal::Benchmark* benchmark) { pointCountsUpTo(benchmark, kLargestDenseSolve); }
 
 // One knot per line: x y t dx/dt dy/dt.
 int printFit(int count)
@@ -86,6 +132,8 @@ int printFit(int count)
 
 BENCHMARK(parametricCurve)->Apply(pointCounts);
 BENCHMARK(getPoints)->Apply(pointCounts);
+BENCHMARK(tridiagonalSolve)->Apply(pointCounts);
+BENCHMARK(denseSolve)->Apply(denseSolveCounts);
 
 int main(int argc, char** argv)
 {

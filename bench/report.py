@@ -85,15 +85,20 @@ def centromere_table(args):
 def curve_table(args):
     sizes = args.sizes or CURVE_SIZES
     medians, _, context = run_benchmarks(
-        args.binary, "^(parametricCurve|getPoints)/n:(%s)$" % "|".join(map(str, sizes)),
+        args.binary, "^(parametricCurve|getPoints|tridiagonalSolve|denseSolve)/n:(%s)$" % "|".join(map(str, sizes)),
         args.repetitions, args.min_time)
     print_machine(context)
-    print("| n | parametricCurve (us) | per point (ns) | getPoints (us) | per point (ns) |")
-    print("|---:|---:|---:|---:|---:|")
+    print("| n | parametricCurve (us) | per point (ns) | getPoints (us) | per point (ns) "
+          "| slope solve (us) | dense inverse (us) | dense / solve |")
+    print("|---:|---:|---:|---:|---:|---:|---:|---:|")
     for n in sizes:
         fit = medians["parametricCurve/n:%d" % n]
         whole = medians["getPoints/n:%d" % n]
-        print("| %d | %.1f | %.0f | %.1f | %.0f |" % (n, fit, fit * 1000.0 / n, whole, whole * 1000.0 / n))
+        solve = medians["tridiagonalSolve/n:%d" % n]
+        dense = medians.get("denseSolve/n:%d" % n)
+        dense_columns = "%.1f | %.0f" % (dense, dense / solve) if dense is not None else "not run | "
+        print("| %d | %.1f | %.0f | %.1f | %.0f | %.1f | %s |"
+              % (n, fit, fit * 1000.0 / n, whole, whole * 1000.0 / n, solve, dense_columns))
 
 
 def read_fit(binary, count):
