@@ -59,16 +59,29 @@ void getPoints(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The slope system of the fit benchmark's knots, for timing its two solves alone.
-NotAKnotSystem slopeSystem(int count)
-{
-    const std::vector<cv::Point> knots = makeBentAxis(count, kKnotSpacing);
-    Interpolation interpolation(knots);
+// The fit benchmark's knots fitted once.
+struct Fit {
+    std::vector<cv::Point> knots;
     std::vector<double> tValues;
     std::vector<double> tSteps;
     cv::Mat slopes;
-    interpolation.parametricCurve(knots, tValues, tSteps, slopes);
-    return notAKnotSystemOf(knots, tValues, tSteps);
+    int status = 0;
+};
+
+Fit fitKnots(int count)
+{
+    Fit fit;
+    fit.knots = makeBentAxis(count, kKnotSpacing);
+    Interpolation interpolation(fit.knots);
+    fit.status = interpolation.parametricCurve(fit.knots, fit.tValues, fit.tSteps, fit.slopes);
+    return fit;
+}
+
+// The slope system of the fit benchmark's knots, for timing its two solves alone.
+NotAKnotSystem slopeSystem(int count)
+{
+    const Fit fit = fitKnots(count);
+    return notAKnotSystemOf(fit.knots, fit.tValues, fit.tSteps);
 }
 
 void tridiagonalSolve(benchmark::State& state)
@@ -112,18 +125,15 @@ void denseSolveCounts(benchmark::internal::Benchmark* benchmark) { pointCountsUp
 // One knot per line: x y t dx/dt dy/dt.
 int printFit(int count)
 {
-    const std::vector<cv::Point> knots = makeBentAxis(count, kKnotSpacing);
-    Interpolation interpolation(knots);
-    std::vector<double> tValues;
-    std::vector<double> tSteps;
-    cv::Mat slopes;
-    if (count < 1 || interpolation.parametricCurve(knots, tValues, tSteps, slopes) != 0) {
+    const Fit fit = count < 1 ? Fit{} : fitKnots(count);
+    if (count < 1 || fit.status != 0) {
         std::fprintf(stderr, "cannot fit %d knots\n", count);
         return EXIT_FAILURE;
     }
-    for (int i = 0; i < count; ++i) {
-        std::printf("%d %d %.17g %.17g %.17g\n", knots[i].x, knots[i].y, tValues[i], slopes.at<double>(i, 0),
-                    slopes.at<double>(i, 1));
+    for (std::size_t i = 0; i < fit.knots.size(); ++i) {
+        const int row = static_cast<int>(i);
+        std::printf("%d %d %.17g %.17g %.17g\n", fit.knots[i].x, fit.knots[i].y, fit.tValues[i],
+                    fit.slopes.at<double>(row, 0), fit.slopes.at<double>(row, 1));
     }
     return EXIT_SUCCESS;
 }
