@@ -118,7 +118,10 @@ void pointCountsUpTo(benchmark::internal::Benchmark* benchmark, int largest)
     benchmark->Unit(benchmark::kMicrosecond);
 }
 
-void pointCounts(benchmark::internal::Benchmark* benchmark) { pointCountsUpTo(benchmark, std::numeric_limits<int>::max()); }
+void pointCounts(benchmark::internal::Benchmark* benchmark)
+{
+    pointCountsUpTo(benchmark, std::numeric_limits<int>::max());
+}
 
 void denseSolveCounts(benchmark::internal::Benchmark* benchmark) { pointCountsUpTo(benchmark, kLargestDenseSolve); }
 

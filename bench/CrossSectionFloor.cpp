@@ -9,7 +9,10 @@ struct Image {
     const unsigned char* data;
     std::size_t step;
 
-    unsigned char at(int x, int y) const { return data[static_cast<std::size_t>(y) * step + static_cast<std::size_t>(x)]; }
+    unsigned char at(int x, int y) const
+    {
+        return data[static_cast<std::size_t>(y) * step + static_cast<std::size_t>(x)];
+    }
 };
 
 struct SideSum {
@@ -20,8 +23,8 @@ struct SideSum {
 
 // One side of a cross-section. Along a ray the rounded positions never go back, so a repeated
 // pixel can only repeat the last accepted one; comparing with it drops every repeat.
-SideSum walkSide(const Image& mask, const Image& grey, cv::Point centre, double nx, double ny,
-                 const double* weights, int weightCount)
+SideSum walkSide(const Image& mask, const Image& grey, cv::Point centre, double nx, double ny, const double* weights,
+                 int weightCount)
 {
     SideSum sum;
     int lastX = centre.x;

@@ -7,9 +7,9 @@
 // A deterministic, bent chromosome for the benchmarks: a band of constant half width along a
 // circular arc, narrowed by a constriction at 40 % of its length, with grey bands along it.
 struct SyntheticChromosome {
-    cv::Mat greyImage;                   // CV_8UC1, dark-and-light bands inside, light background
-    cv::Mat maskImage;                   // CV_8UC1, 255 inside the band, 0 outside
-    std::vector<cv::Point> axisPoints;   // medial axis, one point per pixel of arc length
+    cv::Mat greyImage;                 // CV_8UC1, dark-and-light bands inside, light background
+    cv::Mat maskImage;                 // CV_8UC1, 255 inside the band, 0 outside
+    std::vector<cv::Point> axisPoints; // medial axis, one point per pixel of arc length
 };
 
 /// Builds a chromosome whose axis has `axisLength` points (at least 3) and whose band reaches

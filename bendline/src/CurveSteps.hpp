@@ -11,8 +11,8 @@
 
 /// The not-a-knot slope system of `points` (n >= 4) over the parameters `t` with intervals `h`.
 struct NotAKnotSystem {
-    TridiagonalSystem matrix;   // rows 1..n-2 crossed, rows 0 and n-1 the end conditions
-    cv::Mat rightHandSide;      // n x 2, CV_64F: column 0 for x, column 1 for y
+    TridiagonalSystem matrix; // rows 1..n-2 crossed, rows 0 and n-1 the end conditions
+    cv::Mat rightHandSide;    // n x 2, CV_64F: column 0 for x, column 1 for y
 };
 
 /// Builds the system whose solution is the slopes of the not-a-knot spline through `points`.

@@ -224,7 +224,8 @@ std::vector<double> segmentValues(const std::vector<double>& values, const std::
     // Values and knots both ascend, so a segment's values form one run: starting it by bisection
     // collects what a scan of the whole list would, without making the curve cost n per segment.
     std::vector<double> collected;
-    for (auto v = std::lower_bound(values.begin(), values.end(), tValues[j]); v != values.end() && inSegment(*v); ++v) {
+    auto v = std::lower_bound(values.begin(), values.end(), tValues[j]);
+    for (; v != values.end() && inSegment(*v); ++v) {
         collected.push_back(*v);
     }
     return collected;
