@@ -8,47 +8,45 @@
 The scipy table fits exactly the knots that the benchmark fits (the binary prints them with
 --print-fit=N), times SciPy's CubicSpline(t, points, bc_type='not-a-knot') on them in the same
 run, and checks that both give the same slopes, so that the two timings are of the same fit.
+Every time is the best of R runs (default 5), taken in random order in one process.
 Options: --sizes N,N,...  --repetitions R  --min-time SECONDS
 """
 import argparse
 import json
-import statistics
 import subprocess
 import sys
 import timeit
 
 CURVE_SIZES = [20, 50, 100, 200, 500, 1000, 2000, 5000, 20000]
-SCIPY_REPEATS = 5
 
 
 def run_benchmarks(binary, name_regex, repetitions, min_time):
-    """Runs the benchmarks whose names match and returns {name: median real time in us}."""
+    """Runs the benchmarks whose names match, `repetitions` times each in random order, and
+    returns ({name: best real time in us}, {name: that run's entry}, the run's context). The
+    best of several runs is the figure least disturbed by other work on a shared machine."""
     command = [
         binary,
         "--benchmark_filter=" + name_regex,
         "--benchmark_format=json",
         "--benchmark_repetitions=%d" % repetitions,
-        "--benchmark_report_aggregates_only=true",
         "--benchmark_enable_random_interleaving=true",
         "--benchmark_min_time=%g" % min_time,
         "--benchmark_time_unit=us",
     ]
     result = subprocess.run(command, check=True, stdout=subprocess.PIPE, text=True)
     report = json.loads(result.stdout)
-    medians = {}
-    counters = {}
+    best = {}
+    entries = {}
     for entry in report["benchmarks"]:
         if entry.get("error_occurred"):
             sys.exit("benchmark %s failed: %s" % (entry["name"], entry.get("error_message")))
-        # With repetitions the median stands for the run; a single repetition has no aggregates.
-        if entry.get("run_type") == "aggregate" and entry.get("aggregate_name") != "median":
-            continue
-        if entry.get("run_type") == "iteration" and repetitions > 1:
+        if entry.get("run_type") != "iteration":
             continue
         name = entry["run_name"]
-        medians[name] = entry["real_time"]
-        counters[name] = entry
-    return medians, counters, report["context"]
+        if name not in best or entry["real_time"] < best[name]:
+            best[name] = entry["real_time"]
+            entries[name] = entry
+    return best, entries, report["context"]
 
 
 def print_machine(context):
@@ -62,20 +60,20 @@ def size_regex(prefix, sizes):
 
 
 def centromere_table(args):
-    medians, counters, context = run_benchmarks(
+    best, counters, context = run_benchmarks(
         args.binary, "^(getCentromerePoints|crossSectionFloor)/", args.repetitions, args.min_time)
     print_machine(context)
     print("| N | maxOffset | positions | getCentromerePoints (us) | floor (us) | ratio to floor "
           "| positions/s | ns per N x maxOffset |")
     print("|---:|---:|---:|---:|---:|---:|---:|---:|")
-    for name in sorted(medians, key=lambda n: [int(p.split(":")[1]) for p in n.split("/")[1:]]):
+    for name in sorted(best, key=lambda n: [int(p.split(":")[1]) for p in n.split("/")[1:]]):
         if not name.startswith("getCentromerePoints/"):
             continue
         arguments = name.split("/", 1)[1]
         axis = int(arguments.split("/")[0].split(":")[1])
         reach = int(arguments.split("/")[1].split(":")[1])
-        ours = medians[name]
-        floor = medians["crossSectionFloor/" + arguments]
+        ours = best[name]
+        floor = best["crossSectionFloor/" + arguments]
         entry = counters[name]
         print("| %d | %d | %d | %.1f | %.1f | %.2f | %.3g | %.2f |"
               % (axis, reach, entry["positions"], ours, floor, ours / floor, entry["positions_per_second"],
@@ -84,7 +82,7 @@ def centromere_table(args):
 
 def curve_table(args):
     sizes = args.sizes or CURVE_SIZES
-    medians, _, context = run_benchmarks(
+    best, _, context = run_benchmarks(
         args.binary, "^(parametricCurve|getPoints|tridiagonalSolve|denseSolve)/n:(%s)$" % "|".join(map(str, sizes)),
         args.repetitions, args.min_time)
     print_machine(context)
@@ -92,10 +90,10 @@ def curve_table(args):
           "| slope solve (us) | dense inverse (us) | dense / solve |")
     print("|---:|---:|---:|---:|---:|---:|---:|---:|")
     for n in sizes:
-        fit = medians["parametricCurve/n:%d" % n]
-        whole = medians["getPoints/n:%d" % n]
-        solve = medians["tridiagonalSolve/n:%d" % n]
-        dense = medians.get("denseSolve/n:%d" % n)
+        fit = best["parametricCurve/n:%d" % n]
+        whole = best["getPoints/n:%d" % n]
+        solve = best["tridiagonalSolve/n:%d" % n]
+        dense = best.get("denseSolve/n:%d" % n)
         dense_columns = "%.1f | %.0f" % (dense, dense / solve) if dense is not None else "not run | "
         print("| %d | %.1f | %.0f | %.1f | %.0f | %.1f | %s |"
               % (n, fit, fit * 1000.0 / n, whole, whole * 1000.0 / n, solve, dense_columns))
@@ -119,16 +117,17 @@ def scipy_fit(points):
     return t, CubicSpline(t, points, bc_type="not-a-knot")
 
 
-def scipy_seconds(points):
+def scipy_seconds(points, repetitions):
+    """Best of `repetitions` timings, as for our side."""
     timer = timeit.Timer(lambda: scipy_fit(points))
     loops, _ = timer.autorange()
-    return statistics.median(timer.repeat(repeat=SCIPY_REPEATS, number=loops)) / loops
+    return min(timer.repeat(repeat=repetitions, number=loops)) / loops
 
 
 def scipy_table(args):
     import numpy as np
     sizes = args.sizes or CURVE_SIZES
-    medians, _, context = run_benchmarks(args.binary, size_regex("parametricCurve", sizes),
+    best, _, context = run_benchmarks(args.binary, size_regex("parametricCurve", sizes),
                                          args.repetitions, args.min_time)
     print_machine(context)
     print("| n | ours (us) | SciPy (us) | ours / SciPy | largest slope difference (relative) |")
@@ -138,8 +137,8 @@ def scipy_table(args):
         t, spline = scipy_fit(points)
         their_slopes = spline(our_t, 1)
         difference = np.max(np.abs(our_slopes - their_slopes)) / np.max(np.abs(their_slopes))
-        ours = medians["parametricCurve/n:%d" % n]
-        theirs = scipy_seconds(points) * 1e6
+        ours = best["parametricCurve/n:%d" % n]
+        theirs = scipy_seconds(points, args.repetitions) * 1e6
         print("| %d | %.1f | %.1f | %.3f | %.1e |" % (n, ours, theirs, ours / theirs, difference))
 
 
@@ -148,7 +147,7 @@ def main():
     parser.add_argument("table", choices=["centromere", "curve", "scipy"])
     parser.add_argument("binary")
     parser.add_argument("--sizes", type=lambda text: [int(v) for v in text.split(",")])
-    parser.add_argument("--repetitions", type=int, default=3)
+    parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--min-time", type=float, default=0.2)
     args = parser.parse_args()
     {"centromere": centromere_table, "curve": curve_table, "scipy": scipy_table}[args.table](args)
