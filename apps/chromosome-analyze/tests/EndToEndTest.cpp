@@ -20,7 +20,7 @@ constexpr double kShareWithinTolerance = 0.75;
 
 std::filesystem::path freshFolder(const std::string& name)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("chromosome-analyze-" + name);
+    const auto dir = std::filesystem::path(SCRATCH_DIR) / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -13,7 +13,7 @@ namespace {
 
 std::filesystem::path scratchFile(const std::string& name)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "chromosome-analyze-input-tests";
+    const auto dir = std::filesystem::path(SCRATCH_DIR) / "input";
     std::filesystem::create_directories(dir);
     return dir / name;
 }

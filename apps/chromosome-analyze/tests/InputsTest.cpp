@@ -21,7 +21,7 @@ TEST(OutputNames, GeneratedNameAlreadyTakenIsSkipped)
 
 TEST(Inputs, FolderGivesItsImagesSortedAndMissingPathsStay)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "chromosome-analyze-inputs-test";
+    const auto dir = std::filesystem::path(SCRATCH_DIR) / "folder-inputs";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "nested.png");
     for (const char* name : {"b.PNG", "a.tif", "notes.txt"}) std::ofstream(dir / name) << "x";
