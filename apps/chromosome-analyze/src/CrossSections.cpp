@@ -11,10 +11,11 @@ namespace chromosome_analyze {
 
 namespace {
 
+// Entry j is sampled at axis point j + 1, and the search reports that point.
 int entryOf(const std::vector<cv::Point>& axis, cv::Point point)
 {
     const auto found = std::find(axis.begin(), axis.end(), point);
-    return found == axis.end() ? -1 : static_cast<int>(found - axis.begin());
+    return found == axis.end() ? -1 : static_cast<int>(found - axis.begin()) - 1;
 }
 
 // The search's combined profile: the widths scaled to the means' range, plus the means.

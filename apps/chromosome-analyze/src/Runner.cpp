@@ -17,6 +17,8 @@ namespace chromosome_analyze {
 namespace {
 
 constexpr int kReportIndent = 2;
+// A middle level: on a noisy grey image it halves the files of the fastest at little cost.
+constexpr int kPngCompression = 6;
 
 bool writeText(const std::filesystem::path& path, const std::string& text)
 {
@@ -28,7 +30,7 @@ bool writeText(const std::filesystem::path& path, const std::string& text)
 bool writePicture(const std::filesystem::path& path, const cv::Mat& picture)
 {
     try {
-        return !picture.empty() && cv::imwrite(path.string(), picture);
+        return !picture.empty() && cv::imwrite(path.string(), picture, {cv::IMWRITE_PNG_COMPRESSION, kPngCompression});
     } catch (const cv::Exception&) {
         return false;
     }

@@ -54,3 +54,21 @@ TEST(ChromosomeAnalysis, ArcLengthRunsToTheNearestAxisPoint)
     EXPECT_DOUBLE_EQ(arcLengthAt(axis, cv::Point(3, 9), 2.0), 2.0 + 5.0 + 6.0);
     EXPECT_DOUBLE_EQ(arcLengthAt(axis, cv::Point(-5, -5), 0.0), 0.0);
 }
+
+TEST(CrossSections, FirstCandidateMarksTheLowestCombinedEntry)
+{
+    AnalysisSettings settings;
+    settings.profiles = true;
+    const AnalysedImage analysed = analyseImage({SAMPLE_IMAGE, {}, "sample"}, settings);
+    ASSERT_FALSE(analysed.result.chromosomes.empty());
+    for (const ChromosomeResult& chromosome : analysed.result.chromosomes) {
+        SCOPED_TRACE("chromosome " + std::to_string(chromosome.id));
+        const CrossSections& sections = chromosome.sections;
+        ASSERT_TRUE(chromosome.located);
+        ASSERT_EQ(sections.widths.size() + 2, chromosome.axis.size());
+        ASSERT_GE(sections.firstEntry, 0);
+        EXPECT_DOUBLE_EQ(sections.combined[static_cast<std::size_t>(sections.firstEntry)],
+                         *std::min_element(sections.combined.begin(), sections.combined.end()));
+        EXPECT_GE(sections.secondEntry, 0);
+    }
+}

@@ -16,7 +16,7 @@ namespace {
 
 // How close the first candidate must come to the true centromere, and for how many.
 constexpr double kTolerancePixels = 5.0;
-constexpr double kShareWithinTolerance = 0.75;
+constexpr double kShareWithinTolerance = 0.8;
 
 std::filesystem::path freshFolder(const std::string& name)
 {
