@@ -268,6 +268,15 @@ int findCandidates(std::vector<double> lengths, std::vector<double> means, int w
     return Centromere::kSuccess;
 }
 
+// A walk step farther out than the image is wide plus high always lands outside it, where every
+// walk ends, so weights beyond that offset are never read: the table stops there, and a huge
+// maxOffset costs no memory. The results are those of the full table.
+int reachableOffset(int maxOffset, const cv::Mat& image)
+{
+    const std::int64_t imageExtent = static_cast<std::int64_t>(image.cols) + image.rows;
+    return static_cast<int>(std::min<std::int64_t>(maxOffset, imageExtent));
+}
+
 } // namespace
 
 Centromere::Centromere(cv::Mat greyImage, cv::Mat maskImage, std::vector<cv::Point> axisPoints, int windowPercent,
@@ -296,7 +305,7 @@ int Centromere::getCentromerePoints(cv::Point& firstPoint, cv::Point& secondPoin
     }
 
     // The sampler takes the mask first and the grey image second.
-    Trellis trellis(maskImage, greyImage, axisPoints, getGauss(gaussSigma, gaussMean, maxOffset));
+    Trellis trellis(maskImage, greyImage, axisPoints, getGauss(gaussSigma, gaussMean, reachableOffset(maxOffset, greyImage)));
     std::vector<double> profileLengths;
     std::vector<double> profileMeans;
     status = trellis.getTrellis(profileLengths, profileMeans);

@@ -154,6 +154,25 @@ TEST(Centromere, WorkedExampleReportsSampledPointsAndFullProfileRanking)
     EXPECT_TRUE(results.messages.getAll().empty());
 }
 
+TEST(Centromere, HugeMaxOffsetGivesTheResultsOfAReachableOne)
+{
+    // Offsets past the images' extent are never reached; the largest int must neither allocate a
+    // table for every offset nor change a result.
+    Inputs reachable = workedExample(50);
+    reachable.maxOffset = reachable.grey.cols + reachable.grey.rows;
+    Inputs huge = reachable;
+    huge.maxOffset = std::numeric_limits<int>::max();
+
+    const Results expected = run(reachable);
+    const Results results = run(huge);
+    ASSERT_EQ(results.status, Centromere::kSuccess);
+    EXPECT_EQ(results.firstPoint, expected.firstPoint);
+    EXPECT_EQ(results.secondPoint, expected.secondPoint);
+    EXPECT_EQ(results.firstConfidence, expected.firstConfidence);
+    EXPECT_EQ(results.secondConfidence, expected.secondConfidence);
+    EXPECT_EQ(results.ranking, expected.ranking);
+}
+
 TEST(Centromere, ExclusionWindowRoundsHalvesToEvenAndClipsAtTheEnds)
 {
     struct Case {
