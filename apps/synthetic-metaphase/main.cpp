@@ -56,14 +56,14 @@ constexpr int kMaxPlacementTries = 200;
 // std::mt19937's output is fixed by the standard; its distributions are not, so the
 // conversions to real numbers are our own to keep the sample identical on every library.
 class Random {
-public:
+  public:
     explicit Random(unsigned seed) : engine(seed) {}
     double uniform() { return (static_cast<double>(engine()) + 0.5) / 4294967296.0; }
     double uniform(double low, double high) { return low + (high - low) * uniform(); }
     int integer(int low, int high) { return low + static_cast<int>(uniform() * (high - low + 1)); }
     double normal() { return std::sqrt(-2.0 * std::log(uniform())) * std::cos(2.0 * kPi * uniform()); }
 
-private:
+  private:
     std::mt19937 engine;
 };
 
@@ -122,9 +122,11 @@ Chromosome makeCentreLine(Random& random, cv::Point2d centre)
         point += tangent * kArcStep;
     }
     cv::Point2d mean(0.0, 0.0);
-    for (const cv::Point2d& p : chromosome.centreLine) mean += p;
+    for (const cv::Point2d& p : chromosome.centreLine)
+        mean += p;
     mean *= 1.0 / static_cast<double>(chromosome.centreLine.size());
-    for (cv::Point2d& p : chromosome.centreLine) p += centre - mean;
+    for (cv::Point2d& p : chromosome.centreLine)
+        p += centre - mean;
     chromosome.length = steps * kArcStep;
     return chromosome;
 }
@@ -149,8 +151,8 @@ void addBandsAndCentromere(Random& random, Chromosome& chromosome)
     chromosome.centromere = chromosome.length * (shortArmFirst ? fraction : 1.0 - fraction);
     const int bandCount = random.integer(kMinBands, kMaxBands);
     for (int i = 0; i < bandCount; ++i)
-        chromosome.bands.push_back({random.uniform(0.0, chromosome.length), random.uniform(1.5, 4.0),
-                                    random.uniform(0.25, 0.45)});
+        chromosome.bands.push_back(
+            {random.uniform(0.0, chromosome.length), random.uniform(1.5, 4.0), random.uniform(0.25, 0.45)});
 }
 
 Chromosome placeChromosome(Random& random, const cv::Rect2d& cell)
@@ -213,7 +215,8 @@ void paint(const Chromosome& chromosome, cv::Mat_<double>& stain)
 cv::Mat renderImage(const std::vector<Chromosome>& chromosomes, Random& random)
 {
     cv::Mat_<double> stain = cv::Mat_<double>::zeros(kImageHeight, kImageWidth);
-    for (const Chromosome& chromosome : chromosomes) paint(chromosome, stain);
+    for (const Chromosome& chromosome : chromosomes)
+        paint(chromosome, stain);
     cv::Mat_<double> grey(kImageHeight, kImageWidth);
     for (int y = 0; y < kImageHeight; ++y)
         for (int x = 0; x < kImageWidth; ++x)
@@ -234,7 +237,8 @@ nlohmann::ordered_json truthOf(const Chromosome& chromosome, int id)
 {
     // The chromatid caps reach one radius past each end of the centre line.
     const double tipToTip = chromosome.length + 2.0 * kChromatidRadius;
-    const double shortArm = std::min(chromosome.centromere, chromosome.length - chromosome.centromere) + kChromatidRadius;
+    const double shortArm =
+        std::min(chromosome.centromere, chromosome.length - chromosome.centromere) + kChromatidRadius;
     const auto centromereIndex = static_cast<std::size_t>(std::lround(chromosome.centromere / kArcStep));
     nlohmann::ordered_json entry;
     entry["id"] = id;
@@ -264,8 +268,10 @@ int main(int argc, char** argv)
     const double cellHeight = static_cast<double>(kImageHeight) / kRows;
     for (int row = 0; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column) {
-            Chromosome chromosome = placeChromosome(random, {column * cellWidth, row * cellHeight, cellWidth, cellHeight});
-            if (!chromosome.centreLine.empty()) chromosomes.push_back(std::move(chromosome));
+            Chromosome chromosome =
+                placeChromosome(random, {column * cellWidth, row * cellHeight, cellWidth, cellHeight});
+            if (!chromosome.centreLine.empty())
+                chromosomes.push_back(std::move(chromosome));
         }
 
     const cv::Mat image = renderImage(chromosomes, random);

@@ -27,7 +27,8 @@ Skeleton indexSkeleton(const cv::Mat& skeleton)
     Skeleton graph;
     cv::findNonZero(skeleton, graph.pixels);
     graph.index = cv::Mat_<int>(skeleton.size(), -1);
-    for (std::size_t i = 0; i < graph.pixels.size(); ++i) graph.index(graph.pixels[i]) = static_cast<int>(i);
+    for (std::size_t i = 0; i < graph.pixels.size(); ++i)
+        graph.index(graph.pixels[i]) = static_cast<int>(i);
     return graph;
 }
 
@@ -48,7 +49,8 @@ Distances walkFrom(const Skeleton& graph, int start)
     while (!open.empty()) {
         const auto [length, current] = open.top();
         open.pop();
-        if (length > result.length[static_cast<std::size_t>(current)]) continue;
+        if (length > result.length[static_cast<std::size_t>(current)])
+            continue;
         const cv::Point at = graph.pixels[static_cast<std::size_t>(current)];
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
@@ -57,7 +59,8 @@ Distances walkFrom(const Skeleton& graph, int start)
                     next.y >= graph.index.rows)
                     continue;
                 const int neighbour = graph.index(next);
-                if (neighbour < 0) continue;
+                if (neighbour < 0)
+                    continue;
                 const double candidate = length + ((dx != 0 && dy != 0) ? kDiagonalStep : 1.0);
                 if (candidate < result.length[static_cast<std::size_t>(neighbour)]) {
                     result.length[static_cast<std::size_t>(neighbour)] = candidate;
@@ -73,7 +76,8 @@ int farthest(const Distances& distances)
 {
     int best = 0;
     for (std::size_t i = 0; i < distances.length.size(); ++i)
-        if (std::isfinite(distances.length[i]) && distances.length[i] > distances.length[static_cast<std::size_t>(best)])
+        if (std::isfinite(distances.length[i]) &&
+            distances.length[i] > distances.length[static_cast<std::size_t>(best)])
             best = static_cast<int>(i);
     return best;
 }
@@ -88,7 +92,8 @@ bool startsLater(cv::Point first, cv::Point last)
 std::vector<cv::Point> longestSkeletonPath(const cv::Mat& skeleton)
 {
     const Skeleton graph = indexSkeleton(skeleton);
-    if (graph.pixels.empty()) return {};
+    if (graph.pixels.empty())
+        return {};
     // Two sweeps find the two ends of the longest path in a tree, which a thinned,
     // hole-free mask is.
     const int oneEnd = farthest(walkFrom(graph, 0));
@@ -96,7 +101,8 @@ std::vector<cv::Point> longestSkeletonPath(const cv::Mat& skeleton)
     std::vector<cv::Point> path;
     for (int at = farthest(fromEnd); at >= 0; at = fromEnd.previous[static_cast<std::size_t>(at)])
         path.push_back(graph.pixels[static_cast<std::size_t>(at)]);
-    if (startsLater(path.front(), path.back())) std::reverse(path.begin(), path.end());
+    if (startsLater(path.front(), path.back()))
+        std::reverse(path.begin(), path.end());
     return path;
 }
 
@@ -112,7 +118,8 @@ std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask)
 double polylineLength(const std::vector<cv::Point>& points)
 {
     double length = 0.0;
-    for (std::size_t i = 1; i < points.size(); ++i) length += cv::norm(points[i] - points[i - 1]);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        length += cv::norm(points[i] - points[i - 1]);
     return length;
 }
 
@@ -120,14 +127,17 @@ double distanceToOutline(const cv::Mat& mask, cv::Point end, cv::Point inward)
 {
     const cv::Point2d away(end.x - inward.x, end.y - inward.y);
     const double norm = cv::norm(away);
-    if (norm == 0.0) return 0.0;
+    if (norm == 0.0)
+        return 0.0;
     const cv::Point2d step = away * (kOutlineStep / norm);
     double reached = 0.0;
     for (cv::Point2d at(end.x, end.y);; reached += kOutlineStep) {
         at += step;
         const cv::Point pixel(cvRound(at.x), cvRound(at.y));
-        if (pixel.x < 0 || pixel.y < 0 || pixel.x >= mask.cols || pixel.y >= mask.rows) break;
-        if (mask.at<uchar>(pixel) == 0) break;
+        if (pixel.x < 0 || pixel.y < 0 || pixel.x >= mask.cols || pixel.y >= mask.rows)
+            break;
+        if (mask.at<uchar>(pixel) == 0)
+            break;
     }
     return reached;
 }

@@ -42,7 +42,8 @@ std::vector<cv::Point> shifted(const std::vector<cv::Point>& points, cv::Point o
 {
     std::vector<cv::Point> moved;
     moved.reserve(points.size());
-    for (const cv::Point& p : points) moved.push_back(p + offset);
+    for (const cv::Point& p : points)
+        moved.push_back(p + offset);
     return moved;
 }
 
@@ -52,7 +53,8 @@ std::vector<cv::Point> withoutRepeats(const std::vector<cv::Point>& points)
 {
     std::vector<cv::Point> unique;
     for (const cv::Point& p : points)
-        if (unique.empty() || unique.back() != p) unique.push_back(p);
+        if (unique.empty() || unique.back() != p)
+            unique.push_back(p);
     return unique;
 }
 
@@ -67,7 +69,8 @@ std::vector<cv::Point> outlineOf(const cv::Mat& mask, cv::Point origin)
 {
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(mask.clone(), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
-    if (contours.empty()) return {};
+    if (contours.empty())
+        return {};
     const auto largest = std::max_element(contours.begin(), contours.end(), [](const auto& a, const auto& b) {
         return cv::contourArea(a) < cv::contourArea(b);
     });
@@ -118,15 +121,16 @@ int smoothAxis(const std::vector<cv::Point>& traced, std::vector<cv::Point>& smo
 int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis, const AnalysisSettings& settings,
                      ChromosomeResult& result)
 {
-    Centromere centromere(frame.grey, frame.mask, axis, settings.windowPercent, settings.gaussSigma,
-                          settings.gaussMean, settings.maxOffset);
+    Centromere centromere(frame.grey, frame.mask, axis, settings.windowPercent, settings.gaussSigma, settings.gaussMean,
+                          settings.maxOffset);
     cv::Point first, second;
     double firstConfidence = 0.0, secondConfidence = 0.0, ranking = 0.0;
     const int status = centromere.getCentromerePoints(first, second, firstConfidence, secondConfidence, ranking);
     MessageQueue queue;
     centromere.getMsgQueue(queue);
     appendMessages(queue, result);
-    if (status < 0) return status;
+    if (status < 0)
+        return status;
     result.located = true;
     result.first = {first + frame.origin, firstConfidence};
     result.second = {second + frame.origin, secondConfidence};
@@ -148,7 +152,8 @@ double arcLengthAt(const std::vector<cv::Point>& axis, cv::Point point, double b
         }
     }
     double length = before;
-    for (std::size_t i = 1; i <= nearest; ++i) length += cv::norm(axis[i] - axis[i - 1]);
+    for (std::size_t i = 1; i <= nearest; ++i)
+        length += cv::norm(axis[i] - axis[i - 1]);
     return length;
 }
 
@@ -163,12 +168,14 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
     const std::vector<cv::Point> traced = traceMedialAxis(frame.mask);
     std::vector<cv::Point> smoothed;
     result.status = smoothAxis(traced, smoothed, result);
-    if (result.status < 0) return result;
+    if (result.status < 0)
+        return result;
     const std::vector<cv::Point> axis = withoutRepeats(smoothed);
     result.axis = shifted(axis, frame.origin);
 
     result.status = locateCentromere(frame, axis, settings, result);
-    if (result.status < 0) return result;
+    if (result.status < 0)
+        return result;
     measureArms(traced, frame, result);
     if (settings.profiles)
         result.sections = sampleCrossSections(frame.mask, frame.grey, axis, settings, result.first.point - frame.origin,

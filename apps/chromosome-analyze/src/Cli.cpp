@@ -53,7 +53,8 @@ void addSettingOptions(CLI::App& app, AnalysisSettings& settings)
 
 std::string checkCombination(const RunOptions& options)
 {
-    if (!options.mask.empty() && options.inputs.size() != 1) return "--mask needs exactly one input image";
+    if (!options.mask.empty() && options.inputs.size() != 1)
+        return "--mask needs exactly one input image";
     std::error_code ignored;
     if (!options.mask.empty() && std::filesystem::is_directory(options.inputs.front(), ignored))
         return "--mask needs an input image, not a folder";
@@ -94,7 +95,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv, const std::string& sam
         parsed.exitCode = usageError(app, error.what());
         return parsed;
     }
-    if (options.inputs.empty()) options.inputs.push_back(samplePath);
+    if (options.inputs.empty())
+        options.inputs.push_back(samplePath);
     const std::string problem = checkCombination(options);
     if (!problem.empty()) {
         parsed.exitCode = usageError(app, problem);

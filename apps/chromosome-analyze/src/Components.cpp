@@ -39,7 +39,8 @@ std::vector<Component> findComponents(const cv::Mat& mask, int minArea)
     const int count = cv::connectedComponentsWithStats(binary, labels, stats, centroids, kConnectivity, CV_32S);
     std::vector<Component> components;
     for (int label = 1; label < count; ++label) {
-        if (stats.at<int>(label, cv::CC_STAT_AREA) < minArea) continue;
+        if (stats.at<int>(label, cv::CC_STAT_AREA) < minArea)
+            continue;
         const cv::Rect bbox(stats.at<int>(label, cv::CC_STAT_LEFT), stats.at<int>(label, cv::CC_STAT_TOP),
                             stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT));
         components.push_back(componentOf(labels, label, bbox, static_cast<int>(components.size()) + 1));

@@ -8,9 +8,9 @@ namespace chromosome_analyze {
 
 /// One chromosome of a mask: a connected component with its holes filled.
 struct Component {
-    int id = 0;       ///< 1-based, in the labelling order of the connected components
-    cv::Rect bbox;    ///< in image coordinates
-    cv::Mat mask;     ///< bbox-sized, 255 inside this component only, 0 elsewhere
+    int id = 0;    ///< 1-based, in the labelling order of the connected components
+    cv::Rect bbox; ///< in image coordinates
+    cv::Mat mask;  ///< bbox-sized, 255 inside this component only, 0 elsewhere
 };
 
 /// The 8-connected components of `mask` (nonzero inside) of at least `minArea` pixels.

@@ -25,7 +25,8 @@ std::vector<double> combine(const std::vector<double>& widths, const std::vector
     const double maxMean = *std::max_element(means.begin(), means.end());
     std::vector<double> combined;
     combined.reserve(widths.size());
-    for (std::size_t i = 0; i < widths.size(); ++i) combined.push_back(maxWidth * widths[i] / maxMean + means[i]);
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        combined.push_back(maxWidth * widths[i] / maxMean + means[i]);
     return combined;
 }
 
@@ -38,7 +39,8 @@ CrossSections sampleCrossSections(const cv::Mat& mask, const cv::Mat& grey, cons
                        settings.maxOffset);
     Trellis trellis(mask, grey, axis, weights.getGauss(settings.gaussSigma, settings.gaussMean, settings.maxOffset));
     CrossSections sections;
-    if (trellis.getTrellis(sections.widths, sections.means) < 0 || sections.widths.empty()) return {};
+    if (trellis.getTrellis(sections.widths, sections.means) < 0 || sections.widths.empty())
+        return {};
     sections.combined = combine(sections.widths, sections.means);
     sections.firstEntry = entryOf(axis, first);
     sections.secondEntry = entryOf(axis, second);

@@ -60,7 +60,8 @@ void drawChromosome(cv::Mat& canvas, const ChromosomeResult& chromosome)
     const bool failed = chromosome.status < 0;
     if (!chromosome.outline.empty())
         cv::polylines(canvas, chromosome.outline, true, failed ? kFailedColour : kOutlineColour, 1, cv::LINE_AA);
-    if (chromosome.axis.size() > 1) cv::polylines(canvas, chromosome.axis, false, kAxisColour, 1, cv::LINE_AA);
+    if (chromosome.axis.size() > 1)
+        cv::polylines(canvas, chromosome.axis, false, kAxisColour, 1, cv::LINE_AA);
     const cv::Point labelAt(chromosome.bbox.x, std::max(chromosome.bbox.y - kLabelLift, 10));
     if (failed || !chromosome.located) {
         drawLabel(canvas, std::to_string(chromosome.id) + ": status " + std::to_string(chromosome.status), labelAt,
@@ -70,8 +71,8 @@ void drawChromosome(cv::Mat& canvas, const ChromosomeResult& chromosome)
     cv::circle(canvas, chromosome.second.point, kSecondRadius, kSecondColour, 1, cv::LINE_AA);
     cv::circle(canvas, chromosome.first.point, kFirstRadius + 1, kWhite, 1, cv::LINE_AA);
     cv::circle(canvas, chromosome.first.point, kFirstRadius, kFirstColour, cv::FILLED, cv::LINE_AA);
-    drawLabel(canvas, std::to_string(chromosome.id) + ": " + formatted("%.0f%%", chromosome.first.confidence),
-              labelAt, kLabelColour);
+    drawLabel(canvas, std::to_string(chromosome.id) + ": " + formatted("%.0f%%", chromosome.first.confidence), labelAt,
+              kLabelColour);
 }
 
 struct Range {
@@ -98,13 +99,15 @@ void drawSeries(cv::Mat& plot, const std::vector<double>& values, const cv::Scal
 {
     const Range range = rangeOf(values);
     std::vector<cv::Point> line;
-    for (std::size_t i = 0; i < values.size(); ++i) line.push_back(plotPoint(i, values.size(), values[i], range));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        line.push_back(plotPoint(i, values.size(), values[i], range));
     cv::polylines(plot, line, false, colour, 1, cv::LINE_AA);
 }
 
 void drawMarker(cv::Mat& plot, int entry, std::size_t count, const cv::Scalar& colour, int thickness)
 {
-    if (entry < 0) return;
+    if (entry < 0)
+        return;
     const cv::Point top = plotPoint(static_cast<std::size_t>(entry), count, 1.0, {0.0, 1.0});
     const cv::Point bottom = plotPoint(static_cast<std::size_t>(entry), count, 0.0, {0.0, 1.0});
     cv::line(plot, top, bottom, colour, thickness, cv::LINE_AA);
@@ -126,14 +129,16 @@ cv::Mat drawOverlay(const cv::Mat& grey, const ImageResult& image)
 {
     cv::Mat canvas;
     cv::cvtColor(grey, canvas, cv::COLOR_GRAY2BGR);
-    for (const ChromosomeResult& chromosome : image.chromosomes) drawChromosome(canvas, chromosome);
+    for (const ChromosomeResult& chromosome : image.chromosomes)
+        drawChromosome(canvas, chromosome);
     return canvas;
 }
 
 cv::Mat drawProfilePlot(const ChromosomeResult& chromosome)
 {
     const CrossSections& sections = chromosome.sections;
-    if (sections.widths.empty()) return {};
+    if (sections.widths.empty())
+        return {};
     cv::Mat plot(kPlotHeight, kPlotWidth, CV_8UC3, kWhite);
     cv::rectangle(plot, cv::Point(kPlotLeft, kPlotTop), cv::Point(kPlotWidth - kPlotRight, kPlotHeight - kPlotBottom),
                   kGridColour, 1);

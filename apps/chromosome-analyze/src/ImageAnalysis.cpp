@@ -9,7 +9,8 @@ namespace {
 
 LoadedImage maskFor(const ImageJob& job, const cv::Mat& grey, const AnalysisSettings& settings)
 {
-    if (!job.mask.empty()) return loadMask(job.mask, grey.size());
+    if (!job.mask.empty())
+        return loadMask(job.mask, grey.size());
     return {deriveMask(grey, settings.brightOnDark), {}};
 }
 

@@ -15,10 +15,17 @@ cv::Mat toGrey(const cv::Mat& image)
 {
     cv::Mat grey;
     switch (image.channels()) {
-    case kGreyChannels: grey = image; break;
-    case kColourChannels: cv::cvtColor(image, grey, cv::COLOR_BGR2GRAY); break;
-    case kColourAlphaChannels: cv::cvtColor(image, grey, cv::COLOR_BGRA2GRAY); break;
-    default: break;
+    case kGreyChannels:
+        grey = image;
+        break;
+    case kColourChannels:
+        cv::cvtColor(image, grey, cv::COLOR_BGR2GRAY);
+        break;
+    case kColourAlphaChannels:
+        cv::cvtColor(image, grey, cv::COLOR_BGRA2GRAY);
+        break;
+    default:
+        break;
     }
     return grey;
 }
@@ -28,21 +35,27 @@ cv::Mat toGrey(const cv::Mat& image)
 LoadedImage loadGreyImage(const std::filesystem::path& path)
 {
     std::error_code ignored;
-    if (!std::filesystem::is_regular_file(path, ignored)) return {{}, "not a readable file"};
+    if (!std::filesystem::is_regular_file(path, ignored))
+        return {{}, "not a readable file"};
     // Unchanged, so that a 16-bit or floating-point image is refused rather than scaled silently.
     const cv::Mat image = cv::imread(path.string(), cv::IMREAD_UNCHANGED);
-    if (image.empty()) return {{}, "cannot read the image (unknown format or damaged file)"};
-    if (image.depth() != CV_8U) return {{}, "not an 8-bit image"};
+    if (image.empty())
+        return {{}, "cannot read the image (unknown format or damaged file)"};
+    if (image.depth() != CV_8U)
+        return {{}, "not an 8-bit image"};
     cv::Mat grey = toGrey(image);
-    if (grey.empty()) return {{}, "unsupported number of channels"};
+    if (grey.empty())
+        return {{}, "unsupported number of channels"};
     return {grey, {}};
 }
 
 LoadedImage loadMask(const std::filesystem::path& path, cv::Size expected)
 {
     LoadedImage mask = loadGreyImage(path);
-    if (!mask.error.empty()) return {{}, "mask " + path.string() + ": " + mask.error};
-    if (mask.pixels.size() != expected) return {{}, "mask " + path.string() + ": size differs from the image"};
+    if (!mask.error.empty())
+        return {{}, "mask " + path.string() + ": " + mask.error};
+    if (mask.pixels.size() != expected)
+        return {{}, "mask " + path.string() + ": size differs from the image"};
     cv::Mat binary;
     cv::compare(mask.pixels, 0, binary, cv::CMP_GT);
     return {binary, {}};

@@ -26,7 +26,8 @@ std::vector<std::filesystem::path> imagesInFolder(const std::filesystem::path& f
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         std::error_code ignored;
-        if (!entry.is_directory(ignored) && hasImageExtension(entry.path())) images.push_back(entry.path());
+        if (!entry.is_directory(ignored) && hasImageExtension(entry.path()))
+            images.push_back(entry.path());
     }
     std::sort(images.begin(), images.end());
     return images;
@@ -56,7 +57,8 @@ std::vector<std::string> outputNames(const std::vector<std::filesystem::path>& i
     for (const std::filesystem::path& image : images) {
         const std::string stem = image.stem().string();
         std::string name = stem;
-        for (int copy = 2; taken.count(name) != 0; ++copy) name = stem + "-" + std::to_string(copy);
+        for (int copy = 2; taken.count(name) != 0; ++copy)
+            name = stem + "-" + std::to_string(copy);
         taken.insert(name);
         names.push_back(name);
     }
@@ -67,7 +69,8 @@ std::vector<ImageJob> makeJobs(const std::vector<std::filesystem::path>& images,
 {
     const std::vector<std::string> names = outputNames(images);
     std::vector<ImageJob> jobs;
-    for (std::size_t i = 0; i < images.size(); ++i) jobs.push_back({images[i], mask, names[i]});
+    for (std::size_t i = 0; i < images.size(); ++i)
+        jobs.push_back({images[i], mask, names[i]});
     return jobs;
 }
 

@@ -11,7 +11,8 @@ Json pointToJson(cv::Point p) { return Json::array({p.x, p.y}); }
 Json pointsToJson(const std::vector<cv::Point>& points)
 {
     Json list = Json::array();
-    for (const cv::Point& p : points) list.push_back(pointToJson(p));
+    for (const cv::Point& p : points)
+        list.push_back(pointToJson(p));
     return list;
 }
 
@@ -54,7 +55,8 @@ Json imageToJson(const ImageResult& image)
                {"error", image.error.empty() ? Json() : Json(image.error)},
                {"outputs", {{"report", image.outputName + ".json"}, {"overlay", image.outputName + "-overlay.png"}}}};
     Json chromosomes = Json::array();
-    for (const ChromosomeResult& chromosome : image.chromosomes) chromosomes.push_back(chromosomeToJson(chromosome));
+    for (const ChromosomeResult& chromosome : image.chromosomes)
+        chromosomes.push_back(chromosomeToJson(chromosome));
     entry["chromosomes"] = chromosomes;
     return entry;
 }
@@ -64,10 +66,12 @@ Summary summarise(const std::vector<ImageResult>& images)
     Summary summary;
     for (const ImageResult& image : images) {
         ++summary.images;
-        if (!image.error.empty()) ++summary.failedImages;
+        if (!image.error.empty())
+            ++summary.failedImages;
         for (const ChromosomeResult& chromosome : image.chromosomes) {
             ++summary.chromosomes;
-            if (chromosome.status < 0) ++summary.failedChromosomes;
+            if (chromosome.status < 0)
+                ++summary.failedChromosomes;
         }
     }
     return summary;
@@ -76,7 +80,8 @@ Summary summarise(const std::vector<ImageResult>& images)
 Json reportToJson(const std::vector<ImageResult>& images)
 {
     Json list = Json::array();
-    for (const ImageResult& image : images) list.push_back(imageToJson(image));
+    for (const ImageResult& image : images)
+        list.push_back(imageToJson(image));
     const Summary summary = summarise(images);
     return Json{{"images", list},
                 {"summary",

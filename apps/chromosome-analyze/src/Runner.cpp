@@ -38,21 +38,26 @@ bool writePicture(const std::filesystem::path& path, const cv::Mat& picture)
 
 void noteFailure(ImageResult& result, const std::filesystem::path& path)
 {
-    if (result.error.empty()) result.error = "cannot write " + path.string();
+    if (result.error.empty())
+        result.error = "cannot write " + path.string();
 }
 
 void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settings, const std::filesystem::path& outDir,
                    ImageResult& result)
 {
     const std::filesystem::path overlay = outDir / (result.outputName + "-overlay.png");
-    if (!writePicture(overlay, drawOverlay(analysed.grey, result))) noteFailure(result, overlay);
-    if (!settings.profiles) return;
+    if (!writePicture(overlay, drawOverlay(analysed.grey, result)))
+        noteFailure(result, overlay);
+    if (!settings.profiles)
+        return;
     for (const ChromosomeResult& chromosome : result.chromosomes) {
         const cv::Mat plot = drawProfilePlot(chromosome);
-        if (plot.empty()) continue;
+        if (plot.empty())
+            continue;
         const std::filesystem::path path =
             outDir / (result.outputName + "-profile-" + std::to_string(chromosome.id) + ".png");
-        if (!writePicture(path, plot)) noteFailure(result, path);
+        if (!writePicture(path, plot))
+            noteFailure(result, path);
     }
 }
 
@@ -61,14 +66,16 @@ void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
 void writeImageReport(const std::filesystem::path& outDir, ImageResult& result)
 {
     const std::filesystem::path path = outDir / (result.outputName + ".json");
-    if (!writeText(path, imageToJson(result).dump() + "\n")) noteFailure(result, path);
+    if (!writeText(path, imageToJson(result).dump() + "\n"))
+        noteFailure(result, path);
 }
 
 ImageResult analyseAndWrite(const ImageJob& job, const AnalysisSettings& settings, const std::filesystem::path& outDir)
 {
     AnalysedImage analysed = analyseImage(job, settings);
     ImageResult result = std::move(analysed.result);
-    if (!analysed.grey.empty()) writePictures(analysed, settings, outDir, result);
+    if (!analysed.grey.empty())
+        writePictures(analysed, settings, outDir, result);
     writeImageReport(outDir, result);
     return result;
 }
@@ -103,13 +110,16 @@ std::vector<ImageResult> runJobs(const std::vector<ImageJob>& jobs, const Analys
             results[i] = processJob(jobs[i], settings, outDir);
             const std::lock_guard<std::mutex> lock(progressMutex);
             ++done;
-            if (progress) progress(done, jobs.size());
+            if (progress)
+                progress(done, jobs.size());
         }
     };
     std::vector<std::thread> pool;
     const std::size_t threads = std::max<std::size_t>(1, std::min<std::size_t>(workers, jobs.size()));
-    for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(work);
-    for (std::thread& thread : pool) thread.join();
+    for (std::size_t t = 0; t < threads; ++t)
+        pool.emplace_back(work);
+    for (std::thread& thread : pool)
+        thread.join();
     return results;
 }
 

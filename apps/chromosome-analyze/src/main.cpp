@@ -27,13 +27,14 @@ void drawProgressBar(std::size_t done, std::size_t total)
 {
     const auto filled = static_cast<int>(kProgressBarWidth * done / std::max<std::size_t>(total, 1));
     std::cerr << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-              << std::string(static_cast<std::size_t>(kProgressBarWidth - filled), ' ') << "] " << done << "/"
-              << total << " images" << (done == total ? "\n" : "") << std::flush;
+              << std::string(static_cast<std::size_t>(kProgressBarWidth - filled), ' ') << "] " << done << "/" << total
+              << " images" << (done == total ? "\n" : "") << std::flush;
 }
 
 unsigned workerCount(unsigned requested)
 {
-    if (requested > 0) return requested;
+    if (requested > 0)
+        return requested;
     return std::max(1U, std::thread::hardware_concurrency());
 }
 
@@ -53,7 +54,8 @@ bool prepareOutDir(const std::filesystem::path& outDir)
 int main(int argc, char** argv)
 {
     const ParsedCommandLine parsed = parseCommandLine(argc, argv, kSamplePath);
-    if (!parsed.run) return parsed.exitCode;
+    if (!parsed.run)
+        return parsed.exitCode;
     const RunOptions& options = parsed.options;
 
     const std::vector<ImageJob> jobs = makeJobs(expandInputs(options.inputs), options.mask);
@@ -61,11 +63,13 @@ int main(int argc, char** argv)
         std::cerr << "chromosome-analyze: no images found in the given folders\n";
         return kNothingAnalysedExitCode;
     }
-    if (!prepareOutDir(options.outDir)) return kNothingAnalysedExitCode;
+    if (!prepareOutDir(options.outDir))
+        return kNothingAnalysedExitCode;
 
     const unsigned workers = workerCount(options.jobs);
     // The images already keep every core busy; OpenCV's own threads would only compete.
-    if (workers > 1) cv::setNumThreads(1);
+    if (workers > 1)
+        cv::setNumThreads(1);
     const ProgressCallback progress = isatty(STDERR_FILENO) ? ProgressCallback(drawProgressBar) : ProgressCallback();
     const std::vector<ImageResult> results = runJobs(jobs, options.settings, options.outDir, workers, progress);
 

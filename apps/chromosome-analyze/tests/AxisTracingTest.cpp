@@ -11,6 +11,7 @@ using namespace chromosome_analyze;
 TEST(AxisTracing, LongestPathSkipsTheSpur)
 {
     // A bent line from (1,1) down to (1,5) and right to (7,5), with a spur up from (4,5).
+    // clang-format off
     const cv::Mat skeleton = (cv::Mat_<uchar>(7, 9) << 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                        0, 1, 0, 0, 0, 0, 0, 0, 0,
                                                        0, 1, 0, 0, 0, 0, 0, 0, 0,
@@ -18,8 +19,9 @@ TEST(AxisTracing, LongestPathSkipsTheSpur)
                                                        0, 1, 0, 0, 1, 0, 0, 0, 0,
                                                        0, 1, 1, 1, 1, 1, 1, 1, 0,
                                                        0, 0, 0, 0, 0, 0, 0, 0, 0);
+    // clang-format on
     const std::vector<cv::Point> path = longestSkeletonPath(skeleton);
-    ASSERT_EQ(path.size(), 10U); // the corner (1,5) is cut by a diagonal step
+    ASSERT_EQ(path.size(), 10U);              // the corner (1,5) is cut by a diagonal step
     EXPECT_EQ(path.front(), cv::Point(1, 1)); // the upper end comes first
     EXPECT_EQ(path.back(), cv::Point(7, 5));
     for (std::size_t i = 1; i < path.size(); ++i) {
@@ -33,11 +35,13 @@ TEST(AxisTracing, DiagonalStepsCountAsLonger)
 {
     // From the centre, three straight steps left versus two diagonal steps up-right:
     // 3 against 2.83, so the path ends at the left tip and the diagonal arm.
+    // clang-format off
     const cv::Mat skeleton = (cv::Mat_<uchar>(5, 7) << 0, 0, 0, 0, 0, 1, 0,
                                                        0, 0, 0, 0, 1, 0, 0,
                                                        1, 1, 1, 1, 0, 0, 0,
                                                        0, 0, 0, 1, 0, 0, 0,
                                                        0, 0, 0, 1, 0, 0, 0);
+    // clang-format on
     const std::vector<cv::Point> path = longestSkeletonPath(skeleton);
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), cv::Point(5, 0));

@@ -42,7 +42,8 @@ std::vector<ImageResult> analyse(const std::vector<std::string>& inputs, const A
 const ChromosomeResult* chromosomeAt(const ImageResult& image, cv::Point2d centromere)
 {
     for (const ChromosomeResult& chromosome : image.chromosomes)
-        if (cv::Rect2d(chromosome.bbox).contains(centromere)) return &chromosome;
+        if (cv::Rect2d(chromosome.bbox).contains(centromere))
+            return &chromosome;
     return nullptr;
 }
 
@@ -65,7 +66,8 @@ Agreement compareWithTruth(const ImageResult& image, const nlohmann::json& truth
             continue;
         }
         ++agreement.found;
-        if (cv::norm(cv::Point2d(chromosome->first.point) - centromere) <= kTolerancePixels) ++agreement.withinTolerance;
+        if (cv::norm(cv::Point2d(chromosome->first.point) - centromere) <= kTolerancePixels)
+            ++agreement.withinTolerance;
     }
     return agreement;
 }

@@ -49,6 +49,7 @@ TEST(ImageInput, MaskOfAnotherSizeIsRefused)
 TEST(Components, SpecksAreDroppedAndHolesFilled)
 {
     // A 5x5 ring (hole in the middle), a lone speck at the bottom right.
+    // clang-format off
     const cv::Mat mask = (cv::Mat_<uchar>(7, 8) << 0, 0, 0, 0, 0, 0, 0, 0,
                                                    0, 9, 9, 9, 9, 9, 0, 0,
                                                    0, 9, 0, 0, 0, 9, 0, 0,
@@ -56,6 +57,7 @@ TEST(Components, SpecksAreDroppedAndHolesFilled)
                                                    0, 9, 9, 9, 9, 9, 0, 0,
                                                    0, 0, 0, 0, 0, 0, 0, 0,
                                                    0, 0, 0, 0, 0, 0, 0, 9);
+    // clang-format on
     const std::vector<Component> components = findComponents(mask, 2);
     ASSERT_EQ(components.size(), 1U);
     EXPECT_EQ(components[0].bbox, cv::Rect(1, 1, 5, 4));

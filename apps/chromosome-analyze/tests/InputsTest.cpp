@@ -24,7 +24,8 @@ TEST(Inputs, FolderGivesItsImagesSortedAndMissingPathsStay)
     const auto dir = std::filesystem::path(SCRATCH_DIR) / "folder-inputs";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "nested.png");
-    for (const char* name : {"b.PNG", "a.tif", "notes.txt"}) std::ofstream(dir / name) << "x";
+    for (const char* name : {"b.PNG", "a.tif", "notes.txt"})
+        std::ofstream(dir / name) << "x";
     const auto images = expandInputs({dir.string(), "missing.png"});
     EXPECT_EQ(images, (std::vector<std::filesystem::path>{dir / "a.tif", dir / "b.PNG", "missing.png"}));
 }
