@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build tree BUILD into a fresh PREFIX and checks what landed there: the public
 # headers and nothing else under include/, the three libraries with versioned names and sonames,
-# the CMake package and the pkg-config files.
+# the CMake package (whose version file accepts the same major version only) and the
+# pkg-config files.
 # Usage: check-install.sh BUILD PREFIX LIBDIR INCLUDEDIR VERSION
 set -euo pipefail
 
@@ -40,9 +41,12 @@ for library in MessageQueue centromere Bendline; do
     [ -f "$prefix/$libdir/pkgconfig/$library.pc" ] || fail "missing pkg-config file $library.pc"
 done
 
+package_dir="$prefix/$libdir/cmake/ChromosomeAnalysis"
 for file in ChromosomeAnalysisConfig.cmake ChromosomeAnalysisConfigVersion.cmake ChromosomeAnalysisTargets.cmake; do
-    [ -f "$prefix/$libdir/cmake/ChromosomeAnalysis/$file" ] || fail "missing $libdir/cmake/ChromosomeAnalysis/$file"
+    [ -f "$package_dir/$file" ] || fail "missing $libdir/cmake/ChromosomeAnalysis/$file"
 done
+cmake -DVERSION_FILE="$package_dir/ChromosomeAnalysisConfigVersion.cmake" -DVERSION="$version" \
+    -P "$(dirname "${BASH_SOURCE[0]}")/CheckVersionFile.cmake" || fail "the version file accepts the wrong versions"
 
 if [ "$failed" -ne 0 ]; then
     exit 1
