@@ -1,4 +1,5 @@
-// A tiny host: runs both libraries once through their public headers and checks what they return.
+// A tiny host: runs both libraries through their public headers, as README shows, and checks
+// what they return.
 #include <bendline/Interpolation.hpp>
 #include <centromere/Centromere.hpp>
 #include <messaging/MessageQueue.hpp>
@@ -12,7 +13,7 @@ namespace {
 
 int failures = 0;
 
-void check(bool holds, const char* what)
+void check(bool holds, const char *what)
 {
     if (!holds) {
         std::fprintf(stderr, "consumer: FAILED: %s\n", what);
@@ -20,39 +21,59 @@ void check(bool holds, const char* what)
     }
 }
 
-// Three points are too few for any curve: the call refuses and appends nothing.
-void checkInterpolation()
+// Four points give too few sample points for a curve: the input points come back, result 300.
+void checkInterpolationFallback()
 {
-    Interpolation interpolation({{0, 0}, {1, 1}, {2, 2}});
-    std::vector<cv::Point> curvePoints;
-    check(interpolation.getPoints(curvePoints) == Interpolation::kErrorTooFewInputPoints,
-          "getPoints on 3 points returns -300");
-    check(curvePoints.empty(), "getPoints on 3 points appends nothing");
+    const std::vector<cv::Point> traced = {{0, 0}, {3, 1}, {6, 3}, {9, 6}};
+    Interpolation interpolation(traced);
+    std::vector<cv::Point> curve;
+    check(interpolation.getPoints(curve) == Interpolation::kUsedInputPoints, "getPoints on 4 points returns 300");
+    check(curve == traced, "getPoints on 4 points hands back the four input points");
+
+    MessageQueue messages;
+    check(interpolation.getMsgQueue(messages) == 0, "Interpolation::getMsgQueue returns 0");
+    check(!messages.getErrors().empty() && messages.getErrors().back() == "Using input points",
+          "the fallback says \"Using input points\"");
+}
+
+// A 40-point line is smoothed and resampled into 40 - 2 * 4 points.
+void checkInterpolationCurve()
+{
+    std::vector<cv::Point> traced;
+    for (int i = 0; i < 40; ++i) {
+        traced.emplace_back(i, i * i / 40);
+    }
+    Interpolation interpolation(traced);
+    std::vector<cv::Point> curve;
+    check(interpolation.getPoints(curve) == Interpolation::kSuccess, "getPoints on 40 points returns 0");
+    check(curve.size() == 32, "getPoints on 40 points gives 32 points");
+
+    MessageQueue messages;
+    interpolation.getMsgQueue(messages);
+    check(messages.getInfos().size() == 1 && messages.getInfos().front() == "Long Curve detected",
+          "a 40-point line is a long curve");
 }
 
 // Two axis points leave no interior point to sample: a failure that writes no output.
-void checkCentromere()
+void checkCentromereFailure()
 {
-    const cv::Mat grey(5, 5, CV_8UC1, cv::Scalar(100));
-    const cv::Mat mask(5, 5, CV_8UC1, cv::Scalar(255));
-    Centromere centromere(grey, mask, {{1, 2}, {3, 2}}, 10, 1.0, 0.0, 2);
-
+    const cv::Mat image(5, 5, CV_8UC1, cv::Scalar(255));
+    Centromere centromere(image, image, {{1, 2}, {3, 2}}, 10, 1.0, 0.0, 2);
     const cv::Point untouched(-7, -7);
-    cv::Point firstPoint = untouched;
-    cv::Point secondPoint = untouched;
+    cv::Point first = untouched;
+    cv::Point second = untouched;
     double firstConfidence = -1.0;
     double secondConfidence = -1.0;
     double ranking = -1.0;
-    const int status =
-        centromere.getCentromerePoints(firstPoint, secondPoint, firstConfidence, secondConfidence, ranking);
-    check(status < 0, "getCentromerePoints on a 2-point axis fails");
-    check(firstPoint == untouched && secondPoint == untouched && firstConfidence == -1.0 &&
-              secondConfidence == -1.0 && ranking == -1.0,
+    check(centromere.getCentromerePoints(first, second, firstConfidence, secondConfidence, ranking) < 0,
+          "getCentromerePoints on a 2-point axis fails");
+    check(first == untouched && second == untouched && firstConfidence == -1.0 && secondConfidence == -1.0 &&
+              ranking == -1.0,
           "a failed getCentromerePoints writes no output");
 
     MessageQueue messages;
     messages.setInfo("left over");
-    check(centromere.getMsgQueue(messages) == 0, "getMsgQueue returns 0");
+    check(centromere.getMsgQueue(messages) == 0, "Centromere::getMsgQueue returns 0");
     check(messages.getInfos().empty(), "getMsgQueue replaces what the host's queue held");
 }
 
@@ -61,8 +82,9 @@ void checkCentromere()
 int main()
 {
     check(num2String(-301) == "-301", "num2String(-301) is \"-301\"");
-    checkInterpolation();
-    checkCentromere();
+    checkInterpolationFallback();
+    checkInterpolationCurve();
+    checkCentromereFailure();
     if (failures != 0) {
         return 1;
     }

@@ -16,7 +16,8 @@ public:
     static constexpr int kSuccess = 0;
     /// Success of the sampling plan for a short curve (at most 39 points).
     static constexpr int kShortCurve = 16;
-    /// getPoints: no curve could be fitted; the input points were appended instead.
+    /// getPoints: no curve could be fitted, or it had a coordinate that is not finite or not an
+    /// `int`; the input points were appended instead.
     static constexpr int kUsedInputPoints = 300;
     /// getPoints: fewer than 4 input points; nothing appended.
     static constexpr int kErrorTooFewInputPoints = -300;
@@ -42,8 +43,9 @@ public:
                         std::vector<double>& tSteps, cv::Mat& slopes);
 
     /// Appends the smoothed, resampled curve (n - 2 * endMargin points) to `curvePoints`.
-    /// Returns 0; 300 when no curve could be fitted and the input points were appended instead;
-    /// -300 with nothing appended when there are fewer than 4 input points.
+    /// The curve is appended whole or not at all. Returns 0; 300 when no curve could be fitted or
+    /// represented in `int` points and the input points were appended instead; -300 with nothing
+    /// appended when there are fewer than 4 input points.
     int getPoints(std::vector<cv::Point>& curvePoints);
 
     /// Replaces the contents of `queue` with a copy of this object's messages; returns 0.
