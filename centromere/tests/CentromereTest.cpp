@@ -2,4 +2,476 @@
 
 #include <gtest/gtest.h>
 
-TEST(Centromere, Placeholder) { SUCCEED(); }
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Texts = std::deque<std::string>;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Flat weights (sigma 10) that reach past the tallest column below.
+constexpr double kSigma = 10.0;
+constexpr double kMean = 0.0;
+constexpr int kMaxOffset = 6;
+
+constexpr int kAxisRow = 6;
+constexpr int kRows = 13;
+constexpr uchar kBackgroundGrey = 100;
+
+// One interior column of a straight chromosome: mask rows above and below the axis, and its grey.
+struct Column {
+    int up;
+    int down;
+    uchar grey;
+};
+
+struct Inputs {
+    cv::Mat grey;
+    cv::Mat mask;
+    std::vector<cv::Point> axis;
+    int windowPercent = 0;
+    double sigma = kSigma;
+    double mean = kMean;
+    int maxOffset = kMaxOffset;
+};
+
+// A chromosome lying along row kAxisRow with one axis point per image column. Profile entry j is
+// sampled at column j + 1, a vertical run of up + down + 1 pixels in the column's grey; the two end
+// columns are never sampled.
+Inputs straightChromosome(const std::vector<Column>& columns, int windowPercent)
+{
+    const int width = static_cast<int>(columns.size()) + 2;
+    cv::Mat_<uchar> grey(kRows, width, uchar(0));
+    cv::Mat_<uchar> mask(kRows, width, uchar(0));
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+        const int x = static_cast<int>(j) + 1;
+        grey.col(x).setTo(columns[j].grey);
+        mask.col(x).rowRange(kAxisRow - columns[j].up, kAxisRow + columns[j].down + 1).setTo(255);
+    }
+    Inputs inputs;
+    inputs.grey = grey;
+    inputs.mask = mask;
+    for (int x = 0; x < width; ++x) {
+        inputs.axis.emplace_back(x, kAxisRow);
+    }
+    inputs.windowPercent = windowPercent;
+    return inputs;
+}
+
+// The lengths (4, 2, 2, 5) with greys chosen so that the combined profile orders as (10, 8, 9, 12)
+// does: lowest at entry 1, then 2, 0, 3. Entries 1 and 2 share the smallest length.
+Inputs workedExample(int windowPercent)
+{
+    return straightChromosome({{2, 2, 200}, {1, 1, 80}, {1, 1, 90}, {3, 2, 250}}, windowPercent);
+}
+
+struct Results {
+    int status = 0;
+    cv::Point firstPoint{-99, -99};
+    cv::Point secondPoint{-99, -99};
+    double firstConfidence = -1.0;
+    double secondConfidence = -1.0;
+    double ranking = -1.0;
+    MessageQueue messages;
+};
+
+Results run(const Inputs& inputs)
+{
+    Centromere centromere(inputs.grey, inputs.mask, inputs.axis, inputs.windowPercent, inputs.sigma, inputs.mean,
+                          inputs.maxOffset);
+    Results results;
+    results.status = centromere.getCentromerePoints(results.firstPoint, results.secondPoint, results.firstConfidence,
+                                                    results.secondConfidence, results.ranking);
+    centromere.getMsgQueue(results.messages);
+    return results;
+}
+
+void expectOutputsUntouched(const Results& results)
+{
+    const Results fresh;
+    EXPECT_EQ(results.firstPoint, fresh.firstPoint);
+    EXPECT_EQ(results.secondPoint, fresh.secondPoint);
+    EXPECT_EQ(results.firstConfidence, fresh.firstConfidence);
+    EXPECT_EQ(results.secondConfidence, fresh.secondConfidence);
+    EXPECT_EQ(results.ranking, fresh.ranking);
+}
+
+} // namespace
+
+TEST(Centromere, GaussTableSamplesTheNormalDensity)
+{
+    struct Case {
+        const char* name;
+        double sigma;
+        double mean;
+        int maxOffset;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {"standard normal at 0, 1, 2", 1.0, 0.0, 2, {0.3989422804014327, 0.24197072451914337, 0.05399096651318806}},
+        {"one entry", 2.0, 0.5, 0, {0.19333405840142465}},
+        {"negative maxOffset", 1.0, 0.0, -1, {}},
+        {"zero sigma", 0.0, 0.0, 2, {}},
+        {"negative sigma", -1.0, 0.0, 2, {}},
+        {"NaN sigma", kNaN, 0.0, 2, {}},
+        {"infinite sigma", kInfinity, 0.0, 2, {}},
+    };
+    Centromere centromere(cv::Mat(), cv::Mat(), {}, 0, 0.0, 0.0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> weights = centromere.getGauss(c.sigma, c.mean, c.maxOffset);
+        ASSERT_EQ(weights.size(), c.expected.size());
+        for (std::size_t i = 0; i < weights.size(); ++i) {
+            EXPECT_NEAR(weights[i], c.expected[i], 1e-16) << "offset " << i;
+        }
+    }
+}
+
+TEST(Centromere, WorkedExampleReportsSampledPointsAndFullProfileRanking)
+{
+    const Inputs inputs = workedExample(50);
+    const Results results = run(inputs);
+    ASSERT_EQ(results.status, Centromere::kSuccess);
+
+    // k = 1 is sampled at axis point 2. Half window 1 removes entries 0 and 1; the second candidate is
+    // entry 0 of what is left, entry 2 of the full profile, sampled at axis point 3.
+    EXPECT_EQ(results.firstPoint, inputs.axis[2]);
+    EXPECT_EQ(results.secondPoint, inputs.axis[3]);
+    // Both minima at k, the smallest length twice: 100 / (0.51 * 2).
+    EXPECT_NEAR(results.firstConfidence, 100 / 1.02, 1e-9);
+    EXPECT_NEAR(results.secondConfidence, 100.0, 1e-9);
+    EXPECT_NEAR(results.ranking, 1.0 / 6 * 100, 1e-9);
+    EXPECT_TRUE(results.messages.getAll().empty());
+}
+
+TEST(Centromere, HugeMaxOffsetGivesTheResultsOfAReachableOne)
+{
+    // Offsets past the images' extent are never reached; the largest int must neither allocate a
+    // table for every offset nor change a result.
+    Inputs reachable = workedExample(50);
+    reachable.maxOffset = reachable.grey.cols + reachable.grey.rows;
+    Inputs huge = reachable;
+    huge.maxOffset = std::numeric_limits<int>::max();
+
+    const Results expected = run(reachable);
+    const Results results = run(huge);
+    ASSERT_EQ(results.status, Centromere::kSuccess);
+    EXPECT_EQ(results.firstPoint, expected.firstPoint);
+    EXPECT_EQ(results.secondPoint, expected.secondPoint);
+    EXPECT_EQ(results.firstConfidence, expected.firstConfidence);
+    EXPECT_EQ(results.secondConfidence, expected.secondConfidence);
+    EXPECT_EQ(results.ranking, expected.ranking);
+}
+
+TEST(Centromere, ExclusionWindowRoundsHalvesToEvenAndClipsAtTheEnds)
+{
+    struct Case {
+        const char* name;
+        int entries;
+        int windowPercent;
+        std::vector<std::pair<int, uchar>> darkEntries; // others kBackgroundGrey
+        int first;
+        int second;  // position in the full profile
+        int removed; // entries left out for the second candidate
+    };
+    // The darkest entries lie at k and to its right, getting lighter: the second candidate is the
+    // first of them that the window leaves.
+    const std::vector<std::pair<int, uchar>> darkFrom12 = {{12, 10}, {13, 20}, {14, 30}, {15, 40}};
+    const Case cases[] = {
+        {"25 x 10% = 2.5 rounds to 2, half 1", 25, 10, darkFrom12, 12, 13, 2},
+        {"30 x 10% = 3, half 1.5 rounds to 2", 30, 10, darkFrom12, 12, 14, 4},
+        {"50 x 10% = 5, half 2.5 rounds to 2", 50, 10, darkFrom12, 12, 14, 4},
+        {"clipped at the start", 20, 30, {{1, 10}, {0, 20}, {4, 30}, {5, 40}}, 1, 4, 4},
+        {"clipped at the end", 20, 30, {{19, 10}, {18, 20}, {16, 25}, {15, 30}}, 19, 15, 4},
+        {"second candidate before the range", 20, 20, {{10, 10}, {9, 20}, {2, 30}, {15, 40}}, 10, 2, 4},
+        {"second candidate after the range", 20, 20, {{5, 10}, {6, 20}, {10, 30}}, 5, 10, 4},
+        {"zero window keeps the first", 10, 0, {{4, 10}, {5, 20}}, 4, 4, 0},
+        {"one entry, window rounds to 0", 1, 50, {}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Column> columns(static_cast<std::size_t>(c.entries), Column{2, 2, kBackgroundGrey});
+        for (const auto& [entry, grey] : c.darkEntries) {
+            columns[static_cast<std::size_t>(entry)].grey = grey;
+        }
+        const Inputs inputs = straightChromosome(columns, c.windowPercent);
+        const Results results = run(inputs);
+        ASSERT_EQ(results.status, Centromere::kSuccess);
+
+        const int axisCount = c.entries + 2;
+        EXPECT_EQ(results.firstPoint, inputs.axis[static_cast<std::size_t>(c.first + 1)]);
+        EXPECT_EQ(results.secondPoint, inputs.axis[static_cast<std::size_t>(c.second + 1)]);
+        EXPECT_NEAR(results.ranking, std::abs(c.first - c.second) * 100.0 / axisCount, 1e-9);
+        // Every length ties, so each confidence is divided by 0.51 times the entries it was found among.
+        EXPECT_NEAR(results.firstConfidence, c.entries == 1 ? 100.0 : 100 / (0.51 * c.entries), 1e-9);
+        const int left = c.entries - c.removed;
+        EXPECT_NEAR(results.secondConfidence, left == 1 ? 100.0 : 100 / (0.51 * left), 1e-9);
+    }
+}
+
+TEST(Centromere, RankingOfMendedExampleMeasuresTheFullProfile)
+{
+    // 22 axis points, k = 5, window of 20% removes 3..6, the second candidate at full position 10.
+    std::vector<Column> columns(20, Column{2, 2, kBackgroundGrey});
+    columns[5].grey = 10;
+    columns[10].grey = 30;
+    const Inputs inputs = straightChromosome(columns, 20);
+    const Results results = run(inputs);
+    ASSERT_EQ(results.status, Centromere::kSuccess);
+    EXPECT_EQ(results.secondPoint, inputs.axis[11]);
+    EXPECT_NEAR(results.ranking, 22.727272727, 1e-6);
+}
+
+TEST(Centromere, EqualCombinedMinimaPickTheMiddleOne)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> tied;
+        int expected;
+    };
+    const Case cases[] = {
+        {"one", {7}, 7},
+        {"two pick the later", {3, 9}, 9},
+        {"three pick the middle", {2, 5, 9}, 5},
+        {"four pick the third", {1, 4, 6, 8}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Column> columns(10, Column{2, 2, kBackgroundGrey});
+        for (const int entry : c.tied) {
+            columns[static_cast<std::size_t>(entry)].grey = 10;
+        }
+        const Inputs inputs = straightChromosome(columns, 0);
+        const Results results = run(inputs);
+        ASSERT_EQ(results.status, Centromere::kSuccess);
+        EXPECT_EQ(results.firstPoint, inputs.axis[static_cast<std::size_t>(c.expected + 1)]);
+        EXPECT_EQ(results.secondPoint, results.firstPoint);
+        EXPECT_EQ(results.ranking, 0.0);
+    }
+}
+
+TEST(Centromere, TiedSmallestLengthsDivideConfidenceBy051Each)
+{
+    struct Case {
+        const char* name;
+        std::vector<Column> columns;
+        double expected;
+    };
+    const Column wide{2, 2, kBackgroundGrey};
+    const Column narrowDark{1, 1, 50};
+    const Case cases[] = {
+        {"one smallest length", {wide, wide, narrowDark, wide, wide, wide}, 100.0},
+        {"three smallest lengths", {wide, narrowDark, narrowDark, narrowDark, wide, wide}, 100 / 1.53},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Results results = run(straightChromosome(c.columns, 0));
+        ASSERT_EQ(results.status, Centromere::kSuccess);
+        EXPECT_NEAR(results.firstConfidence, c.expected, 1e-9);
+        EXPECT_NEAR(results.secondConfidence, c.expected, 1e-9);
+    }
+}
+
+TEST(Centromere, BadInputFailsWithStatusAndMessageAndWritesNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Inputs&)> spoil;
+        int status;
+        Texts errors;
+    };
+    const std::string invalidGreyType = "Grey image is not a two-dimensional 8-bit single-channel (CV_8UC1) image";
+    const std::string invalidMaskType = "Mask image is not a two-dimensional 8-bit single-channel (CV_8UC1) image";
+    const Case cases[] = {
+        {"empty grey image",
+         [](Inputs& in) { in.grey = cv::Mat(); },
+         Centromere::kErrorInvalidImages,
+         {"Grey image is empty"}},
+        {"empty mask image",
+         [](Inputs& in) { in.mask = cv::Mat(); },
+         Centromere::kErrorInvalidImages,
+         {"Mask image is empty"}},
+        {"colour grey image",
+         [](Inputs& in) { in.grey = cv::Mat(kRows, 6, CV_8UC3, cv::Scalar::all(90)); },
+         Centromere::kErrorInvalidImages,
+         {invalidGreyType}},
+        {"16-bit mask image",
+         [](Inputs& in) { in.mask.convertTo(in.mask, CV_16U); },
+         Centromere::kErrorInvalidImages,
+         {invalidMaskType}},
+        {"images of different sizes",
+         [](Inputs& in) { in.mask = cv::Mat(kRows + 1, 6, CV_8UC1, cv::Scalar(255)); },
+         Centromere::kErrorInvalidImages,
+         {"Grey image and mask image differ in size"}},
+        {"two axis points",
+         [](Inputs& in) { in.axis.resize(2); },
+         Centromere::kErrorTooFewAxisPoints,
+         {"Too few axis points: 2 given, at least 3 needed"}},
+        {"no axis points",
+         [](Inputs& in) { in.axis.clear(); },
+         Centromere::kErrorTooFewAxisPoints,
+         {"Too few axis points: 0 given, at least 3 needed"}},
+        {"axis point right of the images",
+         [](Inputs& in) { in.axis[3].x = 6; },
+         Centromere::kErrorAxisPointOutsideImage,
+         {"Axis point 3 at (6, 6) lies outside the images (6 columns, 13 rows)"}},
+        {"axis point above the images",
+         [](Inputs& in) { in.axis[0].y = -1; },
+         Centromere::kErrorAxisPointOutsideImage,
+         {"Axis point 0 at (0, -1) lies outside the images (6 columns, 13 rows)"}},
+        {"zero sigma",
+         [](Inputs& in) { in.sigma = 0.0; },
+         Centromere::kErrorInvalidGaussSettings,
+         {"gaussSigma must be finite and greater than 0"}},
+        {"negative sigma",
+         [](Inputs& in) { in.sigma = -2.0; },
+         Centromere::kErrorInvalidGaussSettings,
+         {"gaussSigma must be finite and greater than 0"}},
+        {"NaN sigma",
+         [](Inputs& in) { in.sigma = kNaN; },
+         Centromere::kErrorInvalidGaussSettings,
+         {"gaussSigma must be finite and greater than 0"}},
+        {"infinite sigma",
+         [](Inputs& in) { in.sigma = kInfinity; },
+         Centromere::kErrorInvalidGaussSettings,
+         {"gaussSigma must be finite and greater than 0"}},
+        {"NaN mean",
+         [](Inputs& in) { in.mean = kNaN; },
+         Centromere::kErrorInvalidGaussSettings,
+         {"gaussMean must be finite"}},
+        {"infinite mean",
+         [](Inputs& in) { in.mean = -kInfinity; },
+         Centromere::kErrorInvalidGaussSettings,
+         {"gaussMean must be finite"}},
+        {"negative maxOffset",
+         [](Inputs& in) { in.maxOffset = -1; },
+         Centromere::kErrorInvalidGaussSettings,
+         {"maxOffset must not be negative"}},
+        {"negative windowPercent",
+         [](Inputs& in) { in.windowPercent = -1; },
+         Centromere::kErrorInvalidWindow,
+         {"windowPercent must not be negative"}},
+        // 4 entries, k = 1: a = 8, h = 4 clips to the whole profile.
+        {"window removing every entry",
+         [](Inputs& in) { in.windowPercent = 200; },
+         Centromere::kErrorInvalidWindow,
+         {"windowPercent 200 removes every profile entry: no second candidate is left"}},
+        // 4 x INT_MAX overflows 32 bits; in 32 bits it would wrap to a small negative window.
+        {"window product beyond 32 bits",
+         [](Inputs& in) { in.windowPercent = INT_MAX; },
+         Centromere::kErrorInvalidWindow,
+         {"windowPercent 2147483647 removes every profile entry: no second candidate is left"}},
+        // All means 0: the scaled lengths divide by 0.
+        {"black grey image",
+         [](Inputs& in) { in.grey.setTo(0); },
+         Centromere::kErrorNoCandidate,
+         {"No centromere candidate: the combined profile is not finite"}},
+        // Entry 1 becomes a lone black axis pixel: combined 0 and both minima 0, so 0 / 0.
+        {"zero at the candidate",
+         [](Inputs& in) {
+             in.grey.col(2).setTo(0);
+             in.mask.col(2).setTo(0);
+         },
+         Centromere::kErrorNoCandidate,
+         {"No centromere candidate: the confidence is not finite"}},
+        // The point at index 2 has the point at index 1 on both sides.
+        {"interior point without direction",
+         [](Inputs& in) { in.axis[3] = in.axis[1]; },
+         Centromere::kErrorNoAxisDirection,
+         {"Error in getIntensityValues(). Error number: -7", "Error in Trellis::getTrellis(). Error number: -7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Inputs inputs = workedExample(50);
+        c.spoil(inputs);
+        const Results results = run(inputs);
+        EXPECT_EQ(results.status, c.status);
+        EXPECT_EQ(results.messages.getErrors(), c.errors);
+        EXPECT_EQ(results.messages.getAll(), c.errors);
+        expectOutputsUntouched(results);
+    }
+}
+
+TEST(Centromere, EachCallStartsItsMessagesAfresh)
+{
+    Inputs rejected = workedExample(-1);
+    Inputs black = workedExample(50);
+    black.grey.setTo(0);
+    struct Case {
+        const char* name;
+        const Inputs& inputs;
+        int status;
+        Texts messages;
+    };
+    const Case cases[] = {
+        {"rejected before sampling", rejected, Centromere::kErrorInvalidWindow, {"windowPercent must not be negative"}},
+        {"failed after sampling",
+         black,
+         Centromere::kErrorNoCandidate,
+         {"No centromere candidate: the combined profile is not finite"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Centromere centromere(c.inputs.grey, c.inputs.mask, c.inputs.axis, c.inputs.windowPercent, c.inputs.sigma,
+                              c.inputs.mean, c.inputs.maxOffset);
+        Results results;
+        for (int call = 0; call < 2; ++call) {
+            EXPECT_EQ(centromere.getCentromerePoints(results.firstPoint, results.secondPoint, results.firstConfidence,
+                                                     results.secondConfidence, results.ranking),
+                      c.status);
+            centromere.getMsgQueue(results.messages);
+            EXPECT_EQ(results.messages.getAll(), c.messages) << "call " << call;
+        }
+    }
+
+    // The object shares the caller's pixels: once they are fixed, the next call succeeds with no message.
+    Centromere centromere(black.grey, black.mask, black.axis, black.windowPercent, black.sigma, black.mean,
+                          black.maxOffset);
+    Results results;
+    centromere.getCentromerePoints(results.firstPoint, results.secondPoint, results.firstConfidence,
+                                   results.secondConfidence, results.ranking);
+    workedExample(50).grey.copyTo(black.grey);
+    EXPECT_EQ(centromere.getCentromerePoints(results.firstPoint, results.secondPoint, results.firstConfidence,
+                                             results.secondConfidence, results.ranking),
+              Centromere::kSuccess);
+    centromere.getMsgQueue(results.messages);
+    EXPECT_TRUE(results.messages.getAll().empty());
+    EXPECT_EQ(results.firstPoint, black.axis[2]);
+}
+
+TEST(Centromere, GetMsgQueueReplacesCallersContent)
+{
+    const Inputs inputs = workedExample(-1);
+    Centromere centromere(inputs.grey, inputs.mask, inputs.axis, inputs.windowPercent, inputs.sigma, inputs.mean,
+                          inputs.maxOffset);
+    MessageQueue queue;
+    queue.setError("old error");
+    queue.setWarning("old warning");
+    queue.setInfo("old info");
+    EXPECT_EQ(centromere.getMsgQueue(queue), 0);
+    EXPECT_TRUE(queue.getAll().empty());
+    EXPECT_TRUE(queue.getErrors().empty());
+    EXPECT_TRUE(queue.getWarnings().empty());
+    EXPECT_TRUE(queue.getInfos().empty());
+
+    queue.setInfo("old info");
+    cv::Point first;
+    cv::Point second;
+    double firstConfidence = 0.0;
+    double secondConfidence = 0.0;
+    double ranking = 0.0;
+    centromere.getCentromerePoints(first, second, firstConfidence, secondConfidence, ranking);
+    EXPECT_EQ(centromere.getMsgQueue(queue), 0);
+    EXPECT_EQ(queue.getAll(), Texts({"windowPercent must not be negative"}));
+    EXPECT_TRUE(queue.getInfos().empty());
+}

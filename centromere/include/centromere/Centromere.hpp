@@ -38,7 +38,8 @@ public:
 
     /// Runs the whole analysis. On success writes all five outputs and returns 0; on failure
     /// returns one of the negative statuses above, writes no output and says why in the messages.
-    /// Confidences are percentages; `ranking` is the candidates' distance in percent of the axis.
+    /// The points are the axis points where the candidates' cross-sections were taken; confidences
+    /// are percentages; `ranking` is the candidates' distance in percent of the axis.
     int getCentromerePoints(cv::Point& firstPoint, cv::Point& secondPoint, double& firstConfidence,
                             double& secondConfidence, double& ranking);
 
