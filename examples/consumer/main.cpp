@@ -1,9 +1,10 @@
-// A tiny host: runs both libraries through their public headers, as README shows, and checks
-// what they return.
+// A tiny host: runs both libraries through their public headers, as the README examples do, and
+// checks what they return.
 #include <bendline/Interpolation.hpp>
 #include <centromere/Centromere.hpp>
 #include <messaging/MessageQueue.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -13,13 +14,15 @@ namespace {
 
 int failures = 0;
 
-void check(bool holds, const char *what)
+void check(bool holds, const char* what)
 {
     if (!holds) {
         std::fprintf(stderr, "consumer: FAILED: %s\n", what);
         ++failures;
     }
 }
+
+bool isPercentage(double value) { return std::isfinite(value) && value > 0.0 && value <= 100.0; }
 
 // Four points give too few sample points for a curve: the input points come back, result 300.
 void checkInterpolationFallback()
@@ -54,6 +57,37 @@ void checkInterpolationCurve()
           "a 40-point line is a long curve");
 }
 
+// A band 11 pixels tall that narrows to 5 pixels for x 18 to 21, its axis along row 10.
+void checkCentromere()
+{
+    const cv::Mat grey(20, 40, CV_8UC1, cv::Scalar(120));
+    cv::Mat mask = cv::Mat::zeros(20, 40, CV_8UC1);
+    mask(cv::Rect(2, 5, 36, 11)).setTo(255);
+    mask(cv::Rect(18, 5, 4, 3)).setTo(0);
+    mask(cv::Rect(18, 13, 4, 3)).setTo(0);
+    std::vector<cv::Point> axis;
+    for (int x = 3; x <= 36; ++x) {
+        axis.emplace_back(x, 10);
+    }
+
+    Centromere centromere(grey, mask, axis, 10, 5.0, 0.0, 8);
+    cv::Point first;
+    cv::Point second;
+    double firstConfidence = 0.0;
+    double secondConfidence = 0.0;
+    double ranking = -1.0;
+    const int status = centromere.getCentromerePoints(first, second, firstConfidence, secondConfidence, ranking);
+    check(status == Centromere::kSuccess, "getCentromerePoints on the band returns 0");
+    check(first == cv::Point(20, 10), "the first candidate is (20, 10), in the narrowing");
+    check(isPercentage(firstConfidence) && isPercentage(secondConfidence), "the confidences are percentages");
+    check(std::isfinite(ranking) && ranking >= 0.0 && ranking <= 100.0, "the ranking is a percentage");
+
+    MessageQueue messages;
+    messages.setError("left over");
+    check(centromere.getMsgQueue(messages) == 0, "Centromere::getMsgQueue returns 0");
+    check(messages.getErrors().empty(), "getMsgQueue replaces what the host's queue held");
+}
+
 // Two axis points leave no interior point to sample: a failure that writes no output.
 void checkCentromereFailure()
 {
@@ -72,9 +106,8 @@ void checkCentromereFailure()
           "a failed getCentromerePoints writes no output");
 
     MessageQueue messages;
-    messages.setInfo("left over");
-    check(centromere.getMsgQueue(messages) == 0, "Centromere::getMsgQueue returns 0");
-    check(messages.getInfos().empty(), "getMsgQueue replaces what the host's queue held");
+    centromere.getMsgQueue(messages);
+    check(!messages.getErrors().empty(), "a failed getCentromerePoints says why");
 }
 
 } // namespace
@@ -84,6 +117,7 @@ int main()
     check(num2String(-301) == "-301", "num2String(-301) is \"-301\"");
     checkInterpolationFallback();
     checkInterpolationCurve();
+    checkCentromere();
     checkCentromereFailure();
     if (failures != 0) {
         return 1;
