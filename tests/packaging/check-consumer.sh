@@ -4,9 +4,10 @@
 #   pkgconfig PREFIX  with a plain compiler call and the flags pkg-config gives
 #   subproject        with the source tree added through FetchContent (add_subdirectory)
 # Usage: check-consumer.sh MODE [PREFIX] SOURCE WORKDIR
-# The compiler is $CXX; the consumer builds with warnings as errors, so that our public headers
+# The compiler is $CXX and cmake is $CMAKE (else the one on PATH); the consumer builds with warnings as errors, so that our public headers
 # stay quiet in a strict host.
 set -euo pipefail
+cmake=${CMAKE:-cmake}
 
 mode=$1
 shift
@@ -22,7 +23,7 @@ rm -rf "$work"
 mkdir -p "$work"
 
 configure_consumer() {
-    cmake -S "$consumer" -B "$work" -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_CXX_FLAGS="$strict_flags" "$@" >"$work/configure.log" ||
+    "$cmake" -S "$consumer" -B "$work" -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_CXX_FLAGS="$strict_flags" "$@" >"$work/configure.log" ||
         { cat "$work/configure.log"; exit 1; }
 }
 
@@ -34,18 +35,18 @@ package)
     "$prefix"/*) ;;
     *) echo "consumer: found the package in '$found', not in $prefix"; exit 1 ;;
     esac
-    cmake --build "$work"
+    "$cmake" --build "$work"
     ;;
 subproject)
     configure_consumer -DCHROMOSOME_ANALYSIS_SOURCE_DIR="$source_dir"
     # As a subproject the libraries bring their targets only, none of their tests or tools.
     switched_on=$(grep -E '^CHROMOSOME_ANALYSIS_BUILD_[A-Z]+:BOOL=(ON|TRUE|1)$' "$work/CMakeCache.txt" || true)
-    test_targets=$(cmake --build "$work" --target help | grep -E '_tests$' || true)
+    test_targets=$("$cmake" --build "$work" --target help | grep -E '_tests$' || true)
     if [ -n "$switched_on$test_targets" ]; then
         echo "consumer: the subproject builds its own tests or tools:"$'\n'"$switched_on$test_targets"
         exit 1
     fi
-    cmake --build "$work" --target consumer
+    "$cmake" --build "$work" --target consumer
     ;;
 pkgconfig)
     PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name centromere.pc -print -quit)")

@@ -3,14 +3,15 @@
 # headers and nothing else under include/, the three libraries with versioned names and sonames,
 # the CMake package (whose version file accepts the same major version only) and the
 # pkg-config files.
-# Usage: check-install.sh BUILD PREFIX LIBDIR INCLUDEDIR VERSION
+# Usage: check-install.sh BUILD PREFIX LIBDIR INCLUDEDIR VERSION   (cmake is $CMAKE, else the one on PATH)
 set -euo pipefail
+cmake=${CMAKE:-cmake}
 
 build=$1 prefix=$2 libdir=$3 includedir=$4 version=$5
 major=${version%%.*}
 
 rm -rf "$prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 failed=0
 fail() {
@@ -45,7 +46,7 @@ package_dir="$prefix/$libdir/cmake/ChromosomeAnalysis"
 for file in ChromosomeAnalysisConfig.cmake ChromosomeAnalysisConfigVersion.cmake ChromosomeAnalysisTargets.cmake; do
     [ -f "$package_dir/$file" ] || fail "missing $libdir/cmake/ChromosomeAnalysis/$file"
 done
-cmake -DVERSION_FILE="$package_dir/ChromosomeAnalysisConfigVersion.cmake" -DVERSION="$version" \
+"$cmake" -DVERSION_FILE="$package_dir/ChromosomeAnalysisConfigVersion.cmake" -DVERSION="$version" \
     -P "$(dirname "${BASH_SOURCE[0]}")/CheckVersionFile.cmake" || fail "the version file accepts the wrong versions"
 
 if [ "$failed" -ne 0 ]; then
