@@ -1,7 +1,8 @@
 #include <bendline/Interpolation.hpp>
 
-#include "NotAKnotSolve.hpp"
+#include "CurveSteps.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -139,20 +140,21 @@ std::vector<double> intervals(const std::vector<double>& t)
 }
 
 /// Rows 1..n-2: continuity of the second derivative, the intervals crossed (the right
-/// interval left of the diagonal). Rows 0 and n-1: the not-a-knot end conditions.
-cv::Mat notAKnotSystem(const std::vector<double>& t, const std::vector<double>& h)
+/// interval left of the diagonal). Rows 0 and n-1: the not-a-knot end conditions. Every row has
+/// its entries on the three central diagonals, so the system is stored as those alone.
+TridiagonalSystem notAKnotMatrix(const std::vector<double>& t, const std::vector<double>& h)
 {
-    const int n = static_cast<int>(t.size());
-    cv::Mat system = cv::Mat::zeros(n, n, CV_64F);
-    system.at<double>(0, 0) = h[1];
-    system.at<double>(0, 1) = t[2] - t[0];
-    for (int i = 1; i < n - 1; ++i) {
-        system.at<double>(i, i - 1) = h[i];
-        system.at<double>(i, i) = 2 * (h[i] + h[i - 1]);
-        system.at<double>(i, i + 1) = h[i - 1];
+    const std::size_t n = t.size();
+    TridiagonalSystem system{std::vector<double>(n, 0.0), std::vector<double>(n, 0.0), std::vector<double>(n, 0.0)};
+    system.diagonal[0] = h[1];
+    system.above[0] = t[2] - t[0];
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        system.below[i] = h[i];
+        system.diagonal[i] = 2 * (h[i] + h[i - 1]);
+        system.above[i] = h[i - 1];
     }
-    system.at<double>(n - 1, n - 2) = t[n - 1] - t[n - 3];
-    system.at<double>(n - 1, n - 1) = h[n - 3];
+    system.below[n - 1] = t[n - 1] - t[n - 3];
+    system.diagonal[n - 1] = h[n - 3];
     return system;
 }
 
@@ -216,11 +218,15 @@ std::vector<double> segmentValues(const std::vector<double>& values, const std::
                                   std::size_t j)
 {
     const bool lastSegment = j + 2 == tValues.size();
+    const auto inSegment = [&](double v) {
+        return (tValues[j] <= v && v < tValues[j + 1]) || (lastSegment && v == tValues[j + 1]);
+    };
+    // Values and knots both ascend, so a segment's values form one run: starting it by bisection
+    // collects what a scan of the whole list would, without making the curve cost n per segment.
     std::vector<double> collected;
-    for (const double v : values) {
-        if ((tValues[j] <= v && v < tValues[j + 1]) || (lastSegment && v == tValues[j + 1])) {
-            collected.push_back(v);
-        }
+    auto v = std::lower_bound(values.begin(), values.end(), tValues[j]);
+    for (; v != values.end() && inSegment(*v); ++v) {
+        collected.push_back(*v);
     }
     return collected;
 }
@@ -313,6 +319,19 @@ int useInputPoints(const std::vector<cv::Point>& inputPoints, MessageQueue& queu
 
 } // namespace
 
+NotAKnotSystem notAKnotSystemOf(const std::vector<cv::Point>& points, const std::vector<double>& t,
+                                const std::vector<double>& h)
+{
+    return {notAKnotMatrix(t, h), notAKnotRightHandSide(points, t, h)};
+}
+
+bool evaluateCurve(const std::vector<cv::Point>& samples, int span, const std::vector<double>& tValues,
+                   const std::vector<double>& tSteps, const cv::Mat& slopes, std::vector<cv::Point>& curve)
+{
+    const std::vector<double> values = evenlySpacedValues(tValues, span);
+    return roundToPoints(evaluateSegments(samples, tValues, tSteps, slopes, values), curve);
+}
+
 Interpolation::Interpolation(std::vector<cv::Point> points) : inputPoints(std::move(points)) {}
 
 int Interpolation::getSamplingParameter(int curveLength, int& sampleCount, int& endMargin, int& reducedLength)
@@ -357,7 +376,10 @@ int Interpolation::parametricCurve(std::vector<cv::Point> samplePoints, std::vec
     }
     std::vector<double> t = chordLengthParameters(samplePoints);
     std::vector<double> h = intervals(t);
-    slopes = solveNotAKnotSlopes(notAKnotSystem(t, h), notAKnotRightHandSide(samplePoints, t, h));
+    // O(n): the system is tridiagonal. The dense inverse it replaces (solveNotAKnotSlopes) stays
+    // as the reference that the tests hold this solve to.
+    NotAKnotSystem system = notAKnotSystemOf(samplePoints, t, h);
+    slopes = solveTridiagonal(std::move(system.matrix), system.rightHandSide);
     tValues = std::move(t);
     tSteps = std::move(h);
     return kSuccess;
@@ -385,10 +407,9 @@ int Interpolation::getPoints(std::vector<cv::Point>& curvePoints)
         return useInputPoints(inputPoints, msgQueue, curvePoints);
     }
     const int span = sampleIndex.back() - sampleIndex.front();
-    const std::vector<double> values = evenlySpacedValues(tValues, span);
     // Built apart so that the caller never receives part of a curve.
     std::vector<cv::Point> curve;
-    if (!roundToPoints(evaluateSegments(samples, tValues, tSteps, slopes, values), curve)) {
+    if (!evaluateCurve(samples, span, tValues, tSteps, slopes, curve)) {
         msgQueue.setWarning(kUnrepresentableCurveText);
         return useInputPoints(inputPoints, msgQueue, curvePoints);
     }

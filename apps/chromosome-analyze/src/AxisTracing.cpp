@@ -1,0 +1,145 @@
+#include "AxisTracing.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <queue>
+#include <utility>
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/ximgproc.hpp>
+
+namespace chromosome_analyze {
+
+namespace {
+
+constexpr double kDiagonalStep = 1.4142135623730951;
+constexpr double kOutlineStep = 0.5;
+
+struct Skeleton {
+    std::vector<cv::Point> pixels;
+    cv::Mat_<int> index; // position in `pixels`, -1 off the skeleton
+};
+
+Skeleton indexSkeleton(const cv::Mat& skeleton)
+{
+    Skeleton graph;
+    cv::findNonZero(skeleton, graph.pixels);
+    graph.index = cv::Mat_<int>(skeleton.size(), -1);
+    for (std::size_t i = 0; i < graph.pixels.size(); ++i)
+        graph.index(graph.pixels[i]) = static_cast<int>(i);
+    return graph;
+}
+
+struct Distances {
+    std::vector<double> length;
+    std::vector<int> previous;
+};
+
+// Dijkstra over the skeleton's 8-neighbourhood; a skeleton is small, so a plain heap will do.
+Distances walkFrom(const Skeleton& graph, int start)
+{
+    const std::size_t count = graph.pixels.size();
+    Distances result{std::vector<double>(count, std::numeric_limits<double>::infinity()), std::vector<int>(count, -1)};
+    using Entry = std::pair<double, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    result.length[static_cast<std::size_t>(start)] = 0.0;
+    open.push({0.0, start});
+    while (!open.empty()) {
+        const auto [length, current] = open.top();
+        open.pop();
+        if (length > result.length[static_cast<std::size_t>(current)])
+            continue;
+        const cv::Point at = graph.pixels[static_cast<std::size_t>(current)];
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const cv::Point next(at.x + dx, at.y + dy);
+                if ((dx == 0 && dy == 0) || next.x < 0 || next.y < 0 || next.x >= graph.index.cols ||
+                    next.y >= graph.index.rows)
+                    continue;
+                const int neighbour = graph.index(next);
+                if (neighbour < 0)
+                    continue;
+                const double candidate = length + ((dx != 0 && dy != 0) ? kDiagonalStep : 1.0);
+                if (candidate < result.length[static_cast<std::size_t>(neighbour)]) {
+                    result.length[static_cast<std::size_t>(neighbour)] = candidate;
+                    result.previous[static_cast<std::size_t>(neighbour)] = current;
+                    open.push({candidate, neighbour});
+                }
+            }
+    }
+    return result;
+}
+
+int farthest(const Distances& distances)
+{
+    int best = 0;
+    for (std::size_t i = 0; i < distances.length.size(); ++i)
+        if (std::isfinite(distances.length[i]) &&
+            distances.length[i] > distances.length[static_cast<std::size_t>(best)])
+            best = static_cast<int>(i);
+    return best;
+}
+
+bool startsLater(cv::Point first, cv::Point last)
+{
+    return first.y > last.y || (first.y == last.y && first.x > last.x);
+}
+
+} // namespace
+
+std::vector<cv::Point> longestSkeletonPath(const cv::Mat& skeleton)
+{
+    const Skeleton graph = indexSkeleton(skeleton);
+    if (graph.pixels.empty())
+        return {};
+    // Two sweeps find the two ends of the longest path in a tree, which a thinned,
+    // hole-free mask is.
+    const int oneEnd = farthest(walkFrom(graph, 0));
+    const Distances fromEnd = walkFrom(graph, oneEnd);
+    std::vector<cv::Point> path;
+    for (int at = farthest(fromEnd); at >= 0; at = fromEnd.previous[static_cast<std::size_t>(at)])
+        path.push_back(graph.pixels[static_cast<std::size_t>(at)]);
+    if (startsLater(path.front(), path.back()))
+        std::reverse(path.begin(), path.end());
+    return path;
+}
+
+std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask)
+{
+    cv::Mat binary;
+    cv::compare(mask, 0, binary, cv::CMP_GT);
+    cv::Mat skeleton;
+    cv::ximgproc::thinning(binary, skeleton, cv::ximgproc::THINNING_ZHANGSUEN);
+    return longestSkeletonPath(skeleton);
+}
+
+double polylineLength(const std::vector<cv::Point>& points)
+{
+    double length = 0.0;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        length += cv::norm(points[i] - points[i - 1]);
+    return length;
+}
+
+double distanceToOutline(const cv::Mat& mask, cv::Point end, cv::Point inward)
+{
+    const cv::Point2d away(end.x - inward.x, end.y - inward.y);
+    const double norm = cv::norm(away);
+    if (norm == 0.0)
+        return 0.0;
+    const cv::Point2d step = away * (kOutlineStep / norm);
+    double reached = 0.0;
+    for (cv::Point2d at(end.x, end.y);; reached += kOutlineStep) {
+        at += step;
+        const cv::Point pixel(cvRound(at.x), cvRound(at.y));
+        if (pixel.x < 0 || pixel.y < 0 || pixel.x >= mask.cols || pixel.y >= mask.rows)
+            break;
+        if (mask.at<uchar>(pixel) == 0)
+            break;
+    }
+    return reached;
+}
+
+} // namespace chromosome_analyze

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+namespace chromosome_analyze {
+
+/// Medial axis of one chromosome mask (nonzero inside): the mask is thinned and the longest
+/// path through the skeleton is returned, ordered from the end nearer the top (then the left)
+/// to the other. Empty when the skeleton is empty.
+std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask);
+
+/// Longest path between two pixels of a one-pixel-wide skeleton (nonzero pixels, 8-connected),
+/// by path length with diagonal steps counted as sqrt(2). Ordered as traceMedialAxis says.
+std::vector<cv::Point> longestSkeletonPath(const cv::Mat& skeleton);
+
+/// Length of the polyline through `points` in order; 0 for fewer than two points.
+double polylineLength(const std::vector<cv::Point>& points);
+
+/// How far a straight walk from `end`, away from `inward`, stays inside `mask` (nonzero):
+/// used to carry an axis that stops short of the tip on to the outline.
+double distanceToOutline(const cv::Mat& mask, cv::Point end, cv::Point inward);
+
+} // namespace chromosome_analyze

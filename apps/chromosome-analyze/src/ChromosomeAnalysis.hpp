@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "Components.hpp"
+#include "Settings.hpp"
+
+namespace chromosome_analyze {
+
+/// Cross-section series along the smoothed axis, entry j taken at axis point j + 1, and the
+/// profile entries of the two candidates (-1 when unknown). Filled only when plots are asked for.
+struct CrossSections {
+    std::vector<double> widths;
+    std::vector<double> means;
+    std::vector<double> combined;
+    int firstEntry = -1;
+    int secondEntry = -1;
+};
+
+/// A candidate centromere and how sure the search is of it, in percent.
+struct Candidate {
+    cv::Point point;
+    double confidence = 0.0;
+};
+
+/// Everything found for one chromosome, in image coordinates.
+struct ChromosomeResult {
+    int id = 0;
+    cv::Rect bbox;
+    int status = 0; ///< negative: the curve or the centromere library failed (see messages)
+    std::vector<cv::Point> outline;
+    std::vector<cv::Point> axis; ///< the smoothed axis the centromere was searched on
+    double axisLength = 0.0;     ///< tip to tip along the traced medial axis
+    bool located = false;        ///< true when the fields below hold a result
+    Candidate first;
+    Candidate second;
+    double ranking = 0.0;
+    double centromericIndex = 0.0;
+    double shortArm = 0.0;
+    double longArm = 0.0;
+    cv::Point shortArmEnd;
+    std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+    std::vector<std::string> infos;
+    CrossSections sections;
+};
+
+/// Traces, smooths and analyses one chromosome of `grey`; never fails as a whole: a failure of
+/// either library is kept as a negative status with its messages.
+ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& component, const AnalysisSettings& settings);
+
+/// Position of `point` along `axis` (the polyline length up to the axis point nearest to it),
+/// plus `before`. Used for the arm lengths.
+double arcLengthAt(const std::vector<cv::Point>& axis, cv::Point point, double before);
+
+} // namespace chromosome_analyze

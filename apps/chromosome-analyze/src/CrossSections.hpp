@@ -1,0 +1,16 @@
+#pragma once
+
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "ChromosomeAnalysis.hpp"
+
+namespace chromosome_analyze {
+
+/// Width, mean weighted grey and combined series along `axis`, sampled as the centromere search
+/// samples them, with the entries of the two candidates. Empty series when sampling fails.
+CrossSections sampleCrossSections(const cv::Mat& mask, const cv::Mat& grey, const std::vector<cv::Point>& axis,
+                                  const AnalysisSettings& settings, cv::Point first, cv::Point second);
+
+} // namespace chromosome_analyze

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ImageAnalysis.hpp"
+
+namespace chromosome_analyze {
+
+/// The images named on the command line: files as given, folders by their image files
+/// (.png, .tif, .tiff, .jpg, .jpeg, .bmp in any case, not recursive, sorted by name).
+/// A path that does not exist is kept, so that its failure shows in the report.
+std::vector<std::filesystem::path> expandInputs(const std::vector<std::string>& inputs);
+
+/// One output name per image, from its stem. A stem met again (the same name in another
+/// folder) gets "-2", "-3", ... in input order; "report" is taken by the run's report.
+std::vector<std::string> outputNames(const std::vector<std::filesystem::path>& images);
+
+/// Jobs for `images` with their output names; `mask` (may be empty) is used for every image.
+std::vector<ImageJob> makeJobs(const std::vector<std::filesystem::path>& images, const std::filesystem::path& mask);
+
+} // namespace chromosome_analyze

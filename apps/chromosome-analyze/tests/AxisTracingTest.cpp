@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <opencv2/imgproc.hpp>
+
+#include "AxisTracing.hpp"
+
+using namespace chromosome_analyze;
+
+TEST(AxisTracing, LongestPathSkipsTheSpur)
+{
+    // A bent line from (1,1) down to (1,5) and right to (7,5), with a spur up from (4,5).
+    // clang-format off
+    const cv::Mat skeleton = (cv::Mat_<uchar>(7, 9) << 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                       0, 1, 0, 0, 0, 0, 0, 0, 0,
+                                                       0, 1, 0, 0, 0, 0, 0, 0, 0,
+                                                       0, 1, 0, 0, 1, 0, 0, 0, 0,
+                                                       0, 1, 0, 0, 1, 0, 0, 0, 0,
+                                                       0, 1, 1, 1, 1, 1, 1, 1, 0,
+                                                       0, 0, 0, 0, 0, 0, 0, 0, 0);
+    // clang-format on
+    const std::vector<cv::Point> path = longestSkeletonPath(skeleton);
+    ASSERT_EQ(path.size(), 10U);              // the corner (1,5) is cut by a diagonal step
+    EXPECT_EQ(path.front(), cv::Point(1, 1)); // the upper end comes first
+    EXPECT_EQ(path.back(), cv::Point(7, 5));
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(cv::norm(path[i] - path[i - 1]), 1.5); // neighbours, in order
+        EXPECT_NE(path[i], cv::Point(4, 3));
+    }
+}
+
+TEST(AxisTracing, DiagonalStepsCountAsLonger)
+{
+    // From the centre, three straight steps left versus two diagonal steps up-right:
+    // 3 against 2.83, so the path ends at the left tip and the diagonal arm.
+    // clang-format off
+    const cv::Mat skeleton = (cv::Mat_<uchar>(5, 7) << 0, 0, 0, 0, 0, 1, 0,
+                                                       0, 0, 0, 0, 1, 0, 0,
+                                                       1, 1, 1, 1, 0, 0, 0,
+                                                       0, 0, 0, 1, 0, 0, 0,
+                                                       0, 0, 0, 1, 0, 0, 0);
+    // clang-format on
+    const std::vector<cv::Point> path = longestSkeletonPath(skeleton);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.front(), cv::Point(5, 0));
+    EXPECT_EQ(path.back(), cv::Point(0, 2));
+}
+
+TEST(AxisTracing, BarGivesAxisAlongItsMiddle)
+{
+    cv::Mat mask = cv::Mat::zeros(21, 61, CV_8UC1);
+    cv::rectangle(mask, cv::Point(5, 6), cv::Point(55, 14), cv::Scalar(255), cv::FILLED);
+    const std::vector<cv::Point> axis = traceMedialAxis(mask);
+    ASSERT_GT(axis.size(), 40U);
+    // The ends may branch into the corners; the middle runs along row 10.
+    for (const cv::Point& p : axis) {
+        if (p.x >= 15 && p.x <= 45) {
+            EXPECT_NEAR(p.y, 10, 1);
+        }
+    }
+    EXPECT_LE(std::min(axis.front().x, axis.back().x), 10);
+    EXPECT_GE(std::max(axis.front().x, axis.back().x), 50);
+}
+
+TEST(AxisTracing, DistanceToOutlineWalksOnToTheEdge)
+{
+    cv::Mat mask = cv::Mat::zeros(11, 30, CV_8UC1);
+    mask(cv::Rect(0, 3, 20, 5)).setTo(255); // inside up to column 19
+    EXPECT_NEAR(distanceToOutline(mask, cv::Point(15, 5), cv::Point(10, 5)), 4.5, 0.51);
+    EXPECT_DOUBLE_EQ(distanceToOutline(mask, cv::Point(15, 5), cv::Point(15, 5)), 0.0);
+}

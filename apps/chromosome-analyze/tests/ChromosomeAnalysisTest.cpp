@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <opencv2/imgproc.hpp>
+
+#include "Drawing.hpp"
+#include "ImageAnalysis.hpp"
+#include "Report.hpp"
+
+using namespace chromosome_analyze;
+
+namespace {
+
+// A dot too small to have an axis of four points, on a light background.
+cv::Mat imageWithDot()
+{
+    cv::Mat image(40, 40, CV_8UC1, cv::Scalar(220));
+    cv::circle(image, cv::Point(20, 20), 5, cv::Scalar(60), cv::FILLED);
+    return image;
+}
+
+} // namespace
+
+TEST(ChromosomeAnalysis, TooShortAxisKeepsItsEntryWithStatusAndMessages)
+{
+    const cv::Mat image = imageWithDot();
+    cv::Mat mask;
+    cv::compare(image, 128, mask, cv::CMP_LT);
+    Component dot{1, cv::boundingRect(mask), mask(cv::boundingRect(mask)).clone()};
+    const ChromosomeResult result = analyseChromosome(image, dot, AnalysisSettings{});
+    EXPECT_LT(result.status, 0);
+    EXPECT_FALSE(result.located);
+    EXPECT_FALSE(result.errors.empty());
+
+    ImageResult report;
+    report.chromosomes.push_back(result);
+    const auto entry = imageToJson(report)["chromosomes"][0];
+    EXPECT_EQ(entry["status"], result.status);
+    EXPECT_TRUE(entry["first"].is_null());
+    EXPECT_TRUE(entry["centromeric_index"].is_null());
+    EXPECT_EQ(entry["messages"]["errors"].size(), result.errors.size());
+
+    // Drawn in the failure colour (magenta), not as a result.
+    const cv::Mat overlay = drawOverlay(image, report);
+    cv::Mat magenta;
+    cv::inRange(overlay, cv::Scalar(150, 0, 150), cv::Scalar(255, 60, 255), magenta);
+    EXPECT_GT(cv::countNonZero(magenta), 0);
+}
+
+TEST(ChromosomeAnalysis, ArcLengthRunsToTheNearestAxisPoint)
+{
+    const std::vector<cv::Point> axis{{0, 0}, {3, 4}, {3, 10}, {6, 14}};
+    EXPECT_DOUBLE_EQ(arcLengthAt(axis, cv::Point(3, 9), 2.0), 2.0 + 5.0 + 6.0);
+    EXPECT_DOUBLE_EQ(arcLengthAt(axis, cv::Point(-5, -5), 0.0), 0.0);
+}
+
+TEST(CrossSections, FirstCandidateMarksTheLowestCombinedEntry)
+{
+    AnalysisSettings settings;
+    settings.profiles = true;
+    const AnalysedImage analysed = analyseImage({SAMPLE_IMAGE, {}, "sample"}, settings);
+    ASSERT_FALSE(analysed.result.chromosomes.empty());
+    for (const ChromosomeResult& chromosome : analysed.result.chromosomes) {
+        SCOPED_TRACE("chromosome " + std::to_string(chromosome.id));
+        const CrossSections& sections = chromosome.sections;
+        ASSERT_TRUE(chromosome.located);
+        ASSERT_EQ(sections.widths.size() + 2, chromosome.axis.size());
+        ASSERT_GE(sections.firstEntry, 0);
+        EXPECT_DOUBLE_EQ(sections.combined[static_cast<std::size_t>(sections.firstEntry)],
+                         *std::min_element(sections.combined.begin(), sections.combined.end()));
+        EXPECT_GE(sections.secondEntry, 0);
+    }
+}

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include "Inputs.hpp"
+#include "Report.hpp"
+#include "Runner.hpp"
+
+using namespace chromosome_analyze;
+
+namespace {
+
+// How close the first candidate must come to the true centromere, and for how many.
+constexpr double kTolerancePixels = 5.0;
+constexpr double kShareWithinTolerance = 0.8;
+
+std::filesystem::path freshFolder(const std::string& name)
+{
+    const auto dir = std::filesystem::path(SCRATCH_DIR) / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+nlohmann::json readJson(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    return nlohmann::json::parse(in);
+}
+
+std::vector<ImageResult> analyse(const std::vector<std::string>& inputs, const AnalysisSettings& settings,
+                                 const std::filesystem::path& outDir)
+{
+    return runJobs(makeJobs(expandInputs(inputs), {}), settings, outDir, 2, {});
+}
+
+// The analysed chromosome whose box holds the true centromere, or none.
+const ChromosomeResult* chromosomeAt(const ImageResult& image, cv::Point2d centromere)
+{
+    for (const ChromosomeResult& chromosome : image.chromosomes)
+        if (cv::Rect2d(chromosome.bbox).contains(centromere))
+            return &chromosome;
+    return nullptr;
+}
+
+struct Agreement {
+    int found = 0;
+    int withinTolerance = 0;
+    int total = 0;
+};
+
+Agreement compareWithTruth(const ImageResult& image, const nlohmann::json& truth)
+{
+    Agreement agreement;
+    for (const auto& expected : truth["chromosomes"]) {
+        ++agreement.total;
+        const cv::Point2d centromere(expected["centromere"][0].get<double>(), expected["centromere"][1].get<double>());
+        const ChromosomeResult* chromosome = chromosomeAt(image, centromere);
+        SCOPED_TRACE("true centromere " + std::to_string(expected["id"].get<int>()));
+        if (chromosome == nullptr || !chromosome->located) {
+            ADD_FAILURE() << "no analysed chromosome at the true centromere";
+            continue;
+        }
+        ++agreement.found;
+        if (cv::norm(cv::Point2d(chromosome->first.point) - centromere) <= kTolerancePixels)
+            ++agreement.withinTolerance;
+    }
+    return agreement;
+}
+
+} // namespace
+
+TEST(EndToEnd, SampleCentromeresAreFound)
+{
+    const auto outDir = freshFolder("sample");
+    const std::vector<ImageResult> results = analyse({SAMPLE_IMAGE}, AnalysisSettings{}, outDir);
+    ASSERT_EQ(results.size(), 1U);
+    ASSERT_TRUE(results[0].error.empty()) << results[0].error;
+    const nlohmann::json truth = readJson(SAMPLE_TRUTH);
+    EXPECT_EQ(results[0].chromosomes.size(), truth["chromosomes"].size());
+    const Agreement agreement = compareWithTruth(results[0], truth);
+    EXPECT_EQ(agreement.found, agreement.total);
+    EXPECT_GE(agreement.withinTolerance, kShareWithinTolerance * agreement.total)
+        << agreement.withinTolerance << " of " << agreement.total << " within " << kTolerancePixels << " px";
+
+    // The image's own report is one JSON line with the documented keys.
+    const nlohmann::json own = readJson(outDir / "metaphase.json");
+    ASSERT_EQ(own["chromosomes"].size(), results[0].chromosomes.size());
+    for (const char* key : {"id", "bbox", "status", "axis", "axis_length", "first", "second", "ranking",
+                            "centromeric_index", "arm_lengths", "p_arm_end", "messages"})
+        EXPECT_TRUE(own["chromosomes"][0].contains(key)) << key;
+    EXPECT_TRUE(std::filesystem::exists(outDir / "metaphase-overlay.png"));
+}
+
+TEST(EndToEnd, UnreadableFileAmongGoodOnesIsReportedAndTheRestAnalysed)
+{
+    const auto inputs = freshFolder("mixed-input");
+    const auto outDir = freshFolder("mixed-output");
+    std::filesystem::copy_file(SAMPLE_IMAGE, inputs / "a.png");
+    std::ofstream(inputs / "b.png") << "not an image";
+    std::filesystem::copy_file(SAMPLE_IMAGE, inputs / "c.png");
+
+    const std::vector<ImageResult> results = analyse({inputs.string()}, AnalysisSettings{}, outDir);
+    ASSERT_EQ(results.size(), 3U);
+    EXPECT_TRUE(results[0].error.empty());
+    EXPECT_FALSE(results[1].error.empty());
+    EXPECT_TRUE(results[1].chromosomes.empty());
+    EXPECT_TRUE(results[2].error.empty());
+    EXPECT_EQ(results[0].chromosomes.size(), results[2].chromosomes.size());
+    const Summary summary = summarise(results);
+    EXPECT_EQ(summary.images, 3);
+    EXPECT_EQ(summary.failedImages, 1);
+
+    ASSERT_TRUE(writeRunReport(results, outDir));
+    const nlohmann::json report = readJson(outDir / "report.json");
+    EXPECT_TRUE(report["images"][1]["error"].is_string());
+    EXPECT_TRUE(report["images"][0]["error"].is_null());
+    EXPECT_EQ(report["summary"]["failed_images"], 1);
+    EXPECT_TRUE(std::filesystem::exists(outDir / "b.json"));
+    EXPECT_FALSE(std::filesystem::exists(outDir / "b-overlay.png"));
+}
+
+TEST(EndToEnd, BrightOnDarkImageNeedsTheBrightFlag)
+{
+    const auto inputs = freshFolder("bright-input");
+    cv::Mat image = cv::imread(SAMPLE_IMAGE, cv::IMREAD_GRAYSCALE);
+    ASSERT_FALSE(image.empty());
+    cv::Mat inverted = 255 - image;
+    ASSERT_TRUE(cv::imwrite((inputs / "bright.png").string(), inverted));
+    const nlohmann::json truth = readJson(SAMPLE_TRUTH);
+
+    AnalysisSettings bright;
+    bright.brightOnDark = true;
+    const std::vector<ImageResult> results = analyse({(inputs / "bright.png").string()}, bright, freshFolder("bright"));
+    ASSERT_EQ(results.size(), 1U);
+    ASSERT_EQ(results[0].chromosomes.size(), truth["chromosomes"].size());
+    EXPECT_EQ(compareWithTruth(results[0], truth).found, static_cast<int>(truth["chromosomes"].size()));
+
+    // Read as dark on light, the background would be the one chromosome.
+    const std::vector<ImageResult> wrong =
+        analyse({(inputs / "bright.png").string()}, AnalysisSettings{}, freshFolder("bright-as-dark"));
+    EXPECT_NE(wrong[0].chromosomes.size(), truth["chromosomes"].size());
+}

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "Components.hpp"
+#include "ImageInput.hpp"
+
+using namespace chromosome_analyze;
+
+namespace {
+
+std::filesystem::path scratchFile(const std::string& name)
+{
+    const auto dir = std::filesystem::path(SCRATCH_DIR) / "input";
+    std::filesystem::create_directories(dir);
+    return dir / name;
+}
+
+} // namespace
+
+TEST(ImageInput, SixteenBitImageIsRefused)
+{
+    const auto path = scratchFile("deep.png");
+    ASSERT_TRUE(cv::imwrite(path.string(), cv::Mat(8, 8, CV_16UC1, cv::Scalar(4000))));
+    const LoadedImage image = loadGreyImage(path);
+    EXPECT_TRUE(image.pixels.empty());
+    EXPECT_EQ(image.error, "not an 8-bit image");
+}
+
+TEST(ImageInput, ColourImageBecomesGrey)
+{
+    const auto path = scratchFile("colour.png");
+    ASSERT_TRUE(cv::imwrite(path.string(), cv::Mat(4, 6, CV_8UC3, cv::Scalar(10, 20, 30))));
+    const LoadedImage image = loadGreyImage(path);
+    ASSERT_TRUE(image.error.empty());
+    EXPECT_EQ(image.pixels.type(), CV_8UC1);
+    EXPECT_EQ(image.pixels.size(), cv::Size(6, 4));
+}
+
+TEST(ImageInput, MaskOfAnotherSizeIsRefused)
+{
+    const auto path = scratchFile("small-mask.png");
+    ASSERT_TRUE(cv::imwrite(path.string(), cv::Mat(4, 4, CV_8UC1, cv::Scalar(255))));
+    EXPECT_FALSE(loadMask(path, cv::Size(5, 4)).error.empty());
+}
+
+TEST(Components, SpecksAreDroppedAndHolesFilled)
+{
+    // A 5x5 ring (hole in the middle), a lone speck at the bottom right.
+    // clang-format off
+    const cv::Mat mask = (cv::Mat_<uchar>(7, 8) << 0, 0, 0, 0, 0, 0, 0, 0,
+                                                   0, 9, 9, 9, 9, 9, 0, 0,
+                                                   0, 9, 0, 0, 0, 9, 0, 0,
+                                                   0, 9, 0, 0, 0, 9, 0, 0,
+                                                   0, 9, 9, 9, 9, 9, 0, 0,
+                                                   0, 0, 0, 0, 0, 0, 0, 0,
+                                                   0, 0, 0, 0, 0, 0, 0, 9);
+    // clang-format on
+    const std::vector<Component> components = findComponents(mask, 2);
+    ASSERT_EQ(components.size(), 1U);
+    EXPECT_EQ(components[0].bbox, cv::Rect(1, 1, 5, 4));
+    EXPECT_EQ(cv::countNonZero(components[0].mask), 20);
+}
+
+TEST(Components, CropReachingPastTheEdgeIsPadded)
+{
+    const cv::Mat image = (cv::Mat_<uchar>(2, 2) << 1, 2, 3, 4);
+    const cv::Mat crop = cropWithBorder(image, cv::Rect(-1, 0, 3, 2), cv::BORDER_CONSTANT);
+    const cv::Mat expected = (cv::Mat_<uchar>(2, 3) << 0, 1, 2, 0, 3, 4);
+    EXPECT_EQ(cv::countNonZero(crop != expected), 0);
+}

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "Inputs.hpp"
+
+using namespace chromosome_analyze;
+
+TEST(OutputNames, SameStemInTwoFoldersDoesNotCollide)
+{
+    const std::vector<std::string> names =
+        outputNames({"a/cell.png", "b/cell.tif", "c/other.png", "d/cell.jpg", "report.png"});
+    EXPECT_EQ(names, (std::vector<std::string>{"cell", "cell-2", "other", "cell-3", "report-2"}));
+}
+
+TEST(OutputNames, GeneratedNameAlreadyTakenIsSkipped)
+{
+    const std::vector<std::string> names = outputNames({"x/cell-2.png", "x/cell.png", "y/cell.png"});
+    EXPECT_EQ(names, (std::vector<std::string>{"cell-2", "cell", "cell-3"}));
+}
+
+TEST(Inputs, FolderGivesItsImagesSortedAndMissingPathsStay)
+{
+    const auto dir = std::filesystem::path(SCRATCH_DIR) / "folder-inputs";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "nested.png");
+    for (const char* name : {"b.PNG", "a.tif", "notes.txt"})
+        std::ofstream(dir / name) << "x";
+    const auto images = expandInputs({dir.string(), "missing.png"});
+    EXPECT_EQ(images, (std::vector<std::filesystem::path>{dir / "a.tif", dir / "b.PNG", "missing.png"}));
+}
