@@ -19,7 +19,7 @@ function(chromosome_analysis_collect_test_executables directory result)
 endfunction()
 
 function(chromosome_analysis_add_memcheck_tests)
-    if(CHROMOSOME_ANALYSIS_SANITIZE OR CHROMOSOME_ANALYSIS_BUILD_FUZZERS)
+    if(CHROMOSOME_ANALYSIS_SANITIZED)
         message(FATAL_ERROR "CHROMOSOME_ANALYSIS_MEMCHECK cannot run on a sanitizer build")
     endif()
     find_program(CHROMOSOME_ANALYSIS_VALGRIND valgrind REQUIRED)

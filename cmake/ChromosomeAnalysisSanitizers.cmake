@@ -2,7 +2,9 @@
 # unit tests and the fuzz harnesses stop at the first out-of-bounds access or undefined operation.
 # The fuzz harnesses always run under them; they also need coverage instrumentation of the
 # libraries' code, which only clang provides.
+set(CHROMOSOME_ANALYSIS_SANITIZED OFF)
 if(CHROMOSOME_ANALYSIS_SANITIZE OR CHROMOSOME_ANALYSIS_BUILD_FUZZERS)
+    set(CHROMOSOME_ANALYSIS_SANITIZED ON)
     # float-cast-overflow is named because g++ leaves it out of "undefined"; a non-finite or
     # out-of-range double turned into an int must stop the run, not yield INT_MIN.
     set(chromosome_analysis_sanitizer_flags
