@@ -89,7 +89,8 @@ void fillMask(cv::Mat& mask, FuzzInput& input)
         const int y0 = input.byte() % (mask.rows + 1);
         const int x1 = input.byte() % (mask.cols + 1);
         const int y1 = input.byte() % (mask.rows + 1);
-        const cv::Rect box(cv::Point(std::min(x0, x1), std::min(y0, y1)), cv::Point(std::max(x0, x1), std::max(y0, y1)));
+        const cv::Rect box(cv::Point(std::min(x0, x1), std::min(y0, y1)),
+                           cv::Point(std::max(x0, x1), std::max(y0, y1)));
         mask(box).setTo(cv::Scalar(1));
         return;
     }
@@ -144,11 +145,16 @@ Inputs readInputs(FuzzInput& input)
     cv::Mat mask = makeImage(otherSize ? rows + 1 : rows, cols, asView);
     fillMask(mask, input);
 
-    inputs.grey = (layout & kGreyEmpty) ? cv::Mat() : (layout & kGreyWrongType) ? wrongTypeImage(rows, cols, input) : grey;
-    inputs.mask = (layout & kMaskEmpty) ? cv::Mat() : (layout & kMaskWrongType) ? wrongTypeImage(rows, cols, input) : mask;
+    inputs.grey = (layout & kGreyEmpty)       ? cv::Mat()
+                  : (layout & kGreyWrongType) ? wrongTypeImage(rows, cols, input)
+                                              : grey;
+    inputs.mask = (layout & kMaskEmpty)       ? cv::Mat()
+                  : (layout & kMaskWrongType) ? wrongTypeImage(rows, cols, input)
+                                              : mask;
     inputs.axis = readAxis(input, rows, cols);
     inputs.windowPercent = input.pickInt({0, 1, 10, 25, 49, 50, 51, 99, 100, 101, 200, -1, kIntMin, kIntMax}, -5, 120);
-    inputs.gaussSigma = input.pickDouble({kNaN, kInf, -kInf, 0.0, -0.0, -1.0, kDenormal, 1e-300, kHuge, 0.5, 1.0, 2.0, 5.0, 20.0}, 0.05, 40.0);
+    inputs.gaussSigma = input.pickDouble(
+        {kNaN, kInf, -kInf, 0.0, -0.0, -1.0, kDenormal, 1e-300, kHuge, 0.5, 1.0, 2.0, 5.0, 20.0}, 0.05, 40.0);
     inputs.gaussMean = input.pickDouble({kNaN, kInf, -kInf, 0.0, -0.0, -3.0, 1.0, 2.5, 1e300, -kHuge}, -5.0, 40.0);
     inputs.maxOffset = input.pickInt({-1, kIntMin, 0, 1, 2, 3, 5, 8, 10, 20, 32, 64, 100, 1000, kIntMax}, -3, 80);
     return inputs;
@@ -157,8 +163,7 @@ Inputs readInputs(FuzzInput& input)
 bool imagesUsable(const Inputs& inputs)
 {
     return !inputs.grey.empty() && !inputs.mask.empty() && inputs.grey.dims == 2 && inputs.mask.dims == 2 &&
-           inputs.grey.type() == CV_8UC1 &&
-           inputs.mask.type() == CV_8UC1 && inputs.grey.size() == inputs.mask.size();
+           inputs.grey.type() == CV_8UC1 && inputs.mask.type() == CV_8UC1 && inputs.grey.size() == inputs.mask.size();
 }
 
 bool insideImage(const cv::Point& point, const cv::Mat& image)
@@ -172,20 +177,22 @@ bool gaussSettingsUsable(const Inputs& inputs)
            inputs.maxOffset >= 0;
 }
 
-// True when the exclusion window could cover every profile entry for some first candidate,
-// with the window rounded as documented (P x windowPercent in 64 bits, halves to even).
+std::int64_t profileEntries(const Inputs& inputs) { return static_cast<std::int64_t>(inputs.axis.size()) - 2; }
+
+// Half the exclusion window, rounded as documented: P x windowPercent in 64 bits, halves to even.
+double halfWindow(const Inputs& inputs)
+{
+    const double width = std::nearbyint(static_cast<double>(profileEntries(inputs) * inputs.windowPercent) / kPercent);
+    return std::nearbyint(width * 0.5);
+}
+
+// True when the exclusion window could cover every profile entry for some first candidate.
 bool windowMayCoverAll(const Inputs& inputs)
 {
     if (inputs.windowPercent < 0) {
         return true;
     }
-    if (inputs.axis.size() < 3) {
-        return false;
-    }
-    const auto entries = static_cast<std::int64_t>(inputs.axis.size()) - 2;
-    const double width = std::nearbyint(static_cast<double>(entries * inputs.windowPercent) / kPercent);
-    const double half = std::nearbyint(width * 0.5);
-    return 2.0 * half >= static_cast<double>(entries);
+    return inputs.axis.size() >= 3 && 2.0 * halfWindow(inputs) >= static_cast<double>(profileEntries(inputs));
 }
 
 bool hasPointWithoutDirection(const std::vector<cv::Point>& axis)
@@ -299,9 +306,7 @@ void checkSuccess(const Inputs& inputs, const Outputs& outputs, const MessageQue
 // With a half window of 0 nothing is removed, so the second candidate is the first.
 void checkEmptyWindow(const Inputs& inputs, const Outputs& outputs)
 {
-    const auto entries = static_cast<std::int64_t>(inputs.axis.size()) - 2;
-    const double width = std::nearbyint(static_cast<double>(entries * inputs.windowPercent) / kPercent);
-    if (std::nearbyint(width * 0.5) != 0.0) {
+    if (halfWindow(inputs) != 0.0) {
         return;
     }
     FUZZ_CHECK(outputs.secondPoint == outputs.firstPoint, "no window, yet another second candidate");

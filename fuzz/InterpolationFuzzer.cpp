@@ -59,21 +59,26 @@ struct Plan {
     int reducedLength = 0;
 };
 
-Plan planFor(int curveLength)
+// The plan for a curve of `curveLength` points, from a fresh object; its messages go to `messages`.
+Plan planFor(int curveLength, MessageQueue& messages)
 {
     Interpolation planner({});
     Plan plan;
     plan.result = planner.getSamplingParameter(curveLength, plan.sampleCount, plan.endMargin, plan.reducedLength);
+    planner.getMsgQueue(messages);
     return plan;
+}
+
+Plan planFor(int curveLength)
+{
+    MessageQueue unused;
+    return planFor(curveLength, unused);
 }
 
 void checkPlan(int curveLength)
 {
-    Interpolation planner({});
-    Plan plan;
-    plan.result = planner.getSamplingParameter(curveLength, plan.sampleCount, plan.endMargin, plan.reducedLength);
     MessageQueue messages;
-    planner.getMsgQueue(messages);
+    const Plan plan = planFor(curveLength, messages);
     const bool shortCurve = curveLength <= kLongestShortCurve;
     FUZZ_CHECK(plan.result == (shortCurve ? Interpolation::kShortCurve : Interpolation::kSuccess), "plan result");
     FUZZ_CHECK(messages.getAll().size() == 1 && messages.getInfos().size() == 1, "plan posts one information");
