@@ -5,12 +5,13 @@
 #include <cctype>
 #include <set>
 
+#include "OutputFiles.hpp"
+
 namespace chromosome_analyze {
 
 namespace {
 
 constexpr std::array<const char*, 6> kImageExtensions{".png", ".tif", ".tiff", ".jpg", ".jpeg", ".bmp"};
-constexpr const char* kRunReportName = "report";
 
 bool hasImageExtension(const std::filesystem::path& path)
 {
@@ -52,7 +53,8 @@ std::vector<std::filesystem::path> expandInputs(const std::vector<std::string>& 
 
 std::vector<std::string> outputNames(const std::vector<std::filesystem::path>& images)
 {
-    std::set<std::string> taken{kRunReportName};
+    // An image named like the run's report would overwrite it.
+    std::set<std::string> taken{std::filesystem::path(kRunReportFile).stem().string()};
     std::vector<std::string> names;
     for (const std::filesystem::path& image : images) {
         const std::string stem = image.stem().string();

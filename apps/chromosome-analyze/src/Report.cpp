@@ -1,5 +1,7 @@
 #include "Report.hpp"
 
+#include "OutputFiles.hpp"
+
 namespace chromosome_analyze {
 
 namespace {
@@ -49,11 +51,12 @@ Json chromosomeToJson(const ChromosomeResult& chromosome)
 
 Json imageToJson(const ImageResult& image)
 {
-    Json entry{{"file", image.file},
-               {"width", image.width},
-               {"height", image.height},
-               {"error", image.error.empty() ? Json() : Json(image.error)},
-               {"outputs", {{"report", image.outputName + ".json"}, {"overlay", image.outputName + "-overlay.png"}}}};
+    Json entry{
+        {"file", image.file},
+        {"width", image.width},
+        {"height", image.height},
+        {"error", image.error.empty() ? Json() : Json(image.error)},
+        {"outputs", {{"report", imageReportFile(image.outputName)}, {"overlay", overlayFile(image.outputName)}}}};
     Json chromosomes = Json::array();
     for (const ChromosomeResult& chromosome : image.chromosomes)
         chromosomes.push_back(chromosomeToJson(chromosome));

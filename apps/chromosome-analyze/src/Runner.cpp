@@ -10,6 +10,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "Drawing.hpp"
+#include "OutputFiles.hpp"
 #include "Report.hpp"
 
 namespace chromosome_analyze {
@@ -45,7 +46,7 @@ void noteFailure(ImageResult& result, const std::filesystem::path& path)
 void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settings, const std::filesystem::path& outDir,
                    ImageResult& result)
 {
-    const std::filesystem::path overlay = outDir / (result.outputName + "-overlay.png");
+    const std::filesystem::path overlay = outDir / overlayFile(result.outputName);
     if (!writePicture(overlay, drawOverlay(analysed.grey, result)))
         noteFailure(result, overlay);
     if (!settings.profiles)
@@ -54,8 +55,7 @@ void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
         const cv::Mat plot = drawProfilePlot(chromosome);
         if (plot.empty())
             continue;
-        const std::filesystem::path path =
-            outDir / (result.outputName + "-profile-" + std::to_string(chromosome.id) + ".png");
+        const std::filesystem::path path = outDir / profilePlotFile(result.outputName, chromosome.id);
         if (!writePicture(path, plot))
             noteFailure(result, path);
     }
@@ -65,7 +65,7 @@ void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
 // concatenate into JSON Lines.
 void writeImageReport(const std::filesystem::path& outDir, ImageResult& result)
 {
-    const std::filesystem::path path = outDir / (result.outputName + ".json");
+    const std::filesystem::path path = outDir / imageReportFile(result.outputName);
     if (!writeText(path, imageToJson(result).dump() + "\n"))
         noteFailure(result, path);
 }
@@ -125,7 +125,7 @@ std::vector<ImageResult> runJobs(const std::vector<ImageJob>& jobs, const Analys
 
 bool writeRunReport(const std::vector<ImageResult>& results, const std::filesystem::path& outDir)
 {
-    return writeText(outDir / "report.json", reportToJson(results).dump(kReportIndent) + "\n");
+    return writeText(outDir / kRunReportFile, reportToJson(results).dump(kReportIndent) + "\n");
 }
 
 } // namespace chromosome_analyze

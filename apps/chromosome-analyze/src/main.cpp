@@ -12,6 +12,7 @@
 
 #include "Cli.hpp"
 #include "Inputs.hpp"
+#include "OutputFiles.hpp"
 #include "Report.hpp"
 #include "Runner.hpp"
 #include "Version.hpp"
@@ -75,9 +76,10 @@ int main(int argc, char** argv)
 
     const bool reportWritten = writeRunReport(results, options.outDir);
     const Summary summary = summarise(results);
-    std::cout << summaryLine(summary) << "; report in " << (options.outDir / "report.json").string() << "\n";
+    const std::filesystem::path report = options.outDir / kRunReportFile;
+    std::cout << summaryLine(summary) << "; report in " << report.string() << "\n";
     if (!reportWritten) {
-        std::cerr << "chromosome-analyze: cannot write " << (options.outDir / "report.json") << "\n";
+        std::cerr << "chromosome-analyze: cannot write " << report << "\n";
         return kNothingAnalysedExitCode;
     }
     return summary.failedImages == summary.images ? kNothingAnalysedExitCode : 0;
