@@ -374,9 +374,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(messagesAgain.getAll() == messages.getAll(), "a second call kept or changed the messages");
     if (status >= 0) {
         FUZZ_CHECK(again == outputs, "a second call changed the results");
-    }
-
-    if (status >= 0) {
         checkEmptyWindow(inputs, outputs);
     }
     checkViewsMatchCopies(inputs, status, outputs);

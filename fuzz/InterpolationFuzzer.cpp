@@ -17,7 +17,8 @@ namespace {
 using namespace fuzz_values;
 
 constexpr int kMaxCurvePoints = 320;
-// The fit inverts a dense n x n matrix; longer lists only slow the fuzzer down.
+// parametricCurve alone gets a short prefix of the list: the whole list already reaches the fit
+// through getPoints, and short fits leave the fuzzer more runs for the rest.
 constexpr int kMaxFitPoints = 48;
 constexpr int kLongestShortCurve = 39;
 // Below 19 points the plan yields at most three sample points: too few to fit.

@@ -68,7 +68,7 @@ void appendMessages(const MessageQueue& queue, ChromosomeResult& result)
 std::vector<cv::Point> outlineOf(const cv::Mat& mask, cv::Point origin)
 {
     std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(mask.clone(), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
     if (contours.empty())
         return {};
     const auto largest = std::max_element(contours.begin(), contours.end(), [](const auto& a, const auto& b) {
