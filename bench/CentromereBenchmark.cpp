@@ -67,26 +67,31 @@ bool closeTo(const std::vector<double>& a, const std::vector<double>& b)
     return true;
 }
 
-// The comparison is only fair if the floor reads what the sampler reads: check that both give
-// the same widths and means before timing either.
-bool floorMatchesSampler(const Setting& setting, const std::vector<double>& weights)
+// The floor's cross-sections and the number of profile positions it read.
+struct FloorSections {
+    std::vector<double> lengths;
+    std::vector<double> means;
+    long positions = 0;
+};
+
+FloorSections floorSections(const Setting& setting, const std::vector<double>& weights)
 {
     const SyntheticChromosome& c = setting.chromosome;
-    std::vector<double> floorLengths;
-    std::vector<double> floorMeans;
-    sampleCrossSectionsFloor(c.maskImage, c.greyImage, c.axisPoints, weights, floorLengths, floorMeans);
+    FloorSections floor;
+    floor.positions =
+        sampleCrossSectionsFloor(c.maskImage, c.greyImage, c.axisPoints, weights, floor.lengths, floor.means);
+    return floor;
+}
+
+// The comparison is only fair if the floor reads what the sampler reads: check that both give
+// the same widths and means before timing either.
+bool samplerMatches(const Setting& setting, const std::vector<double>& weights, const FloorSections& floor)
+{
+    const SyntheticChromosome& c = setting.chromosome;
     Trellis trellis(c.maskImage, c.greyImage, c.axisPoints, weights);
     std::vector<double> lengths;
     std::vector<double> means;
-    return trellis.getTrellis(lengths, means) == 0 && closeTo(lengths, floorLengths) && closeTo(means, floorMeans);
-}
-
-long profilePositions(const Setting& setting, const std::vector<double>& weights)
-{
-    const SyntheticChromosome& c = setting.chromosome;
-    std::vector<double> lengths;
-    std::vector<double> means;
-    return sampleCrossSectionsFloor(c.maskImage, c.greyImage, c.axisPoints, weights, lengths, means);
+    return trellis.getTrellis(lengths, means) == 0 && closeTo(lengths, floor.lengths) && closeTo(means, floor.means);
 }
 
 void reportPositions(benchmark::State& state, long positions)
@@ -110,7 +115,8 @@ void getCentromerePoints(benchmark::State& state)
     const std::vector<double> weights = weightsFor(setting);
     if (!hasWeightTable(state, setting, weights))
         return;
-    if (!floorMatchesSampler(setting, weights)) {
+    const FloorSections floor = floorSections(setting, weights);
+    if (!samplerMatches(setting, weights, floor)) {
         state.SkipWithError("the floor loop and the sampler disagree on the cross-sections");
         return;
     }
@@ -128,7 +134,7 @@ void getCentromerePoints(benchmark::State& state)
         }
         benchmark::DoNotOptimize(ranking);
     }
-    reportPositions(state, profilePositions(setting, weights));
+    reportPositions(state, floor.positions);
 }
 
 void crossSectionFloor(benchmark::State& state)

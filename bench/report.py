@@ -83,7 +83,7 @@ def centromere_table(args):
 def curve_table(args):
     sizes = args.sizes or CURVE_SIZES
     best, _, context = run_benchmarks(
-        args.binary, "^(parametricCurve|getPoints|tridiagonalSolve|denseSolve)/n:(%s)$" % "|".join(map(str, sizes)),
+        args.binary, size_regex("(parametricCurve|getPoints|tridiagonalSolve|denseSolve)", sizes),
         args.repetitions, args.min_time)
     print_machine(context)
     print("| n | parametricCurve (us) | per point (ns) | getPoints (us) | per point (ns) "
