@@ -77,7 +77,9 @@ Agreement compareWithTruth(const ImageResult& image, const nlohmann::json& truth
 TEST(EndToEnd, SampleCentromeresAreFound)
 {
     const auto outDir = freshFolder("sample");
-    const std::vector<ImageResult> results = analyse({SAMPLE_IMAGE}, AnalysisSettings{}, outDir);
+    AnalysisSettings withPlots;
+    withPlots.profiles = true;
+    const std::vector<ImageResult> results = analyse({SAMPLE_IMAGE}, withPlots, outDir);
     ASSERT_EQ(results.size(), 1U);
     ASSERT_TRUE(results[0].error.empty()) << results[0].error;
     const nlohmann::json truth = readJson(SAMPLE_TRUTH);
@@ -94,6 +96,9 @@ TEST(EndToEnd, SampleCentromeresAreFound)
                             "centromeric_index", "arm_lengths", "p_arm_end", "messages"})
         EXPECT_TRUE(own["chromosomes"][0].contains(key)) << key;
     EXPECT_TRUE(std::filesystem::exists(outDir / "metaphase-overlay.png"));
+    for (const ChromosomeResult& chromosome : results[0].chromosomes)
+        EXPECT_TRUE(std::filesystem::exists(outDir / ("metaphase-profile-" + std::to_string(chromosome.id) + ".png")))
+            << "chromosome " << chromosome.id;
 }
 
 TEST(EndToEnd, UnreadableFileAmongGoodOnesIsReportedAndTheRestAnalysed)

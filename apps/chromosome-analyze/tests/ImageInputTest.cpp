@@ -43,7 +43,11 @@ TEST(ImageInput, MaskOfAnotherSizeIsRefused)
 {
     const auto path = scratchFile("small-mask.png");
     ASSERT_TRUE(cv::imwrite(path.string(), cv::Mat(4, 4, CV_8UC1, cv::Scalar(255))));
-    EXPECT_FALSE(loadMask(path, cv::Size(5, 4)).error.empty());
+    // The file itself is a good mask: only the size may be the reason.
+    const LoadedImage mask = loadMask(path, cv::Size(5, 4));
+    EXPECT_TRUE(mask.pixels.empty());
+    EXPECT_EQ(mask.error, "mask " + path.string() + ": size differs from the image");
+    EXPECT_TRUE(loadMask(path, cv::Size(4, 4)).error.empty());
 }
 
 TEST(Components, SpecksAreDroppedAndHolesFilled)
