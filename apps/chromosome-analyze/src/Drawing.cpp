@@ -28,6 +28,8 @@ constexpr double kLabelScale = 0.4;
 constexpr int kFirstRadius = 4;
 constexpr int kSecondRadius = 3;
 constexpr int kLabelLift = 4;
+constexpr int kLabelTop = 10; // lowest baseline that keeps a label inside the picture
+constexpr int kHaloThickness = 3;
 
 constexpr int kPlotWidth = 560;
 constexpr int kPlotHeight = 300;
@@ -37,6 +39,10 @@ constexpr int kPlotTop = 70;
 constexpr int kPlotBottom = 30;
 constexpr double kLegendScale = 0.42;
 constexpr int kLegendLine = 16;
+constexpr int kLegendTop = 18;
+constexpr int kConfidenceColumn = kPlotWidth - 170;
+constexpr int kAxisCaptionHalfWidth = 30;
+constexpr int kAxisCaptionLift = 10;
 
 std::string formatted(const char* format, double value)
 {
@@ -51,7 +57,7 @@ void drawLabel(cv::Mat& canvas, const std::string& text, cv::Point at, const cv:
     const cv::Size size = cv::getTextSize(text, kFont, kLabelScale, 1, &baseline);
     at.x = std::max(0, std::min(at.x, canvas.cols - size.width - 1));
     // A white halo keeps the label readable on dark bands.
-    cv::putText(canvas, text, at, kFont, kLabelScale, kWhite, 3, cv::LINE_AA);
+    cv::putText(canvas, text, at, kFont, kLabelScale, kWhite, kHaloThickness, cv::LINE_AA);
     cv::putText(canvas, text, at, kFont, kLabelScale, colour, 1, cv::LINE_AA);
 }
 
@@ -62,7 +68,7 @@ void drawChromosome(cv::Mat& canvas, const ChromosomeResult& chromosome)
         cv::polylines(canvas, chromosome.outline, true, failed ? kFailedColour : kOutlineColour, 1, cv::LINE_AA);
     if (chromosome.axis.size() > 1)
         cv::polylines(canvas, chromosome.axis, false, kAxisColour, 1, cv::LINE_AA);
-    const cv::Point labelAt(chromosome.bbox.x, std::max(chromosome.bbox.y - kLabelLift, 10));
+    const cv::Point labelAt(chromosome.bbox.x, std::max(chromosome.bbox.y - kLabelLift, kLabelTop));
     if (failed || !chromosome.located) {
         drawLabel(canvas, std::to_string(chromosome.id) + ": status " + std::to_string(chromosome.status), labelAt,
                   kFailedColour);
@@ -113,9 +119,9 @@ void drawMarker(cv::Mat& plot, int entry, std::size_t count, const cv::Scalar& c
     cv::line(plot, top, bottom, colour, thickness, cv::LINE_AA);
 }
 
-void drawLegendLine(cv::Mat& plot, int line, const std::string& text, const cv::Scalar& colour)
+void drawLegendLine(cv::Mat& plot, int line, const std::string& text, const cv::Scalar& colour, int x = kPlotLeft)
 {
-    cv::putText(plot, text, cv::Point(kPlotLeft, 18 + line * kLegendLine), kFont, kLegendScale, colour, 1, cv::LINE_AA);
+    cv::putText(plot, text, cv::Point(x, kLegendTop + line * kLegendLine), kFont, kLegendScale, colour, 1, cv::LINE_AA);
 }
 
 std::string rangeText(const char* name, Range range)
@@ -153,12 +159,10 @@ cv::Mat drawProfilePlot(const ChromosomeResult& chromosome)
     drawLegendLine(plot, 1, rangeText("width (px)", rangeOf(sections.widths)), kWidthColour);
     drawLegendLine(plot, 2, rangeText("mean weighted grey", rangeOf(sections.means)), kMeanColour);
     drawLegendLine(plot, 3, rangeText("combined", rangeOf(sections.combined)), kCombinedColour);
-    cv::putText(plot, formatted("first %.0f%%", chromosome.first.confidence), cv::Point(kPlotWidth - 170, 18), kFont,
-                kLegendScale, kFirstColour, 1, cv::LINE_AA);
-    cv::putText(plot, formatted("second %.0f%%", chromosome.second.confidence), cv::Point(kPlotWidth - 170, 34), kFont,
-                kLegendScale, kSecondColour, 1, cv::LINE_AA);
-    cv::putText(plot, "axis point", cv::Point(kPlotWidth / 2 - 30, kPlotHeight - 10), kFont, kLegendScale,
-                kCombinedColour, 1, cv::LINE_AA);
+    drawLegendLine(plot, 0, formatted("first %.0f%%", chromosome.first.confidence), kFirstColour, kConfidenceColumn);
+    drawLegendLine(plot, 1, formatted("second %.0f%%", chromosome.second.confidence), kSecondColour, kConfidenceColumn);
+    cv::putText(plot, "axis point", cv::Point(kPlotWidth / 2 - kAxisCaptionHalfWidth, kPlotHeight - kAxisCaptionLift),
+                kFont, kLegendScale, kCombinedColour, 1, cv::LINE_AA);
     return plot;
 }
 
