@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -66,16 +67,15 @@ cv::Size placeArc(Arc& arc, int halfWidth)
 {
     constexpr int kRimSamples = 512;
     const double capAngle = kEndCap / arc.radius;
-    cv::Point2d low(0.0, 0.0);
-    cv::Point2d high(0.0, 0.0);
-    bool first = true;
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    cv::Point2d low(kInfinity, kInfinity);
+    cv::Point2d high(-kInfinity, -kInfinity);
     for (const double radius : {arc.radius - halfWidth, arc.radius + halfWidth}) {
         for (int i = 0; i <= kRimSamples; ++i) {
             const double angle = -capAngle + (arc.turn + 2.0 * capAngle) * i / kRimSamples;
             const cv::Point2d p(radius * std::cos(angle), radius * std::sin(angle));
-            low = first ? p : cv::Point2d(std::min(low.x, p.x), std::min(low.y, p.y));
-            high = first ? p : cv::Point2d(std::max(high.x, p.x), std::max(high.y, p.y));
-            first = false;
+            low = cv::Point2d(std::min(low.x, p.x), std::min(low.y, p.y));
+            high = cv::Point2d(std::max(high.x, p.x), std::max(high.y, p.y));
         }
     }
     arc.centre = cv::Point2d(kImageMargin - low.x, kImageMargin - low.y);
