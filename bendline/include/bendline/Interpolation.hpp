@@ -11,7 +11,7 @@
 /// not-a-knot cubic spline over normalised chord length, fitted through sample points
 /// picked by a plan that depends on the list's length.
 class BENDLINE_EXPORT Interpolation {
-public:
+  public:
     /// Results of the operations. Negative is a failure, positive a success with a notice.
     static constexpr int kSuccess = 0;
     /// Success of the sampling plan for a short curve (at most 39 points).
@@ -39,8 +39,8 @@ public:
     /// Fits the not-a-knot cubic spline through `samplePoints` (at least 4) over normalised chord
     /// length: replaces `tValues` (n values), `tSteps` (n - 1 intervals) and `slopes` (n x 2 CV_64F,
     /// dx/dt and dy/dt). Returns 0, or -301 with the outputs untouched when fewer than 4 points.
-    int parametricCurve(std::vector<cv::Point> samplePoints, std::vector<double>& tValues,
-                        std::vector<double>& tSteps, cv::Mat& slopes);
+    int parametricCurve(std::vector<cv::Point> samplePoints, std::vector<double>& tValues, std::vector<double>& tSteps,
+                        cv::Mat& slopes);
 
     /// Appends the smoothed, resampled curve (n - 2 * endMargin points) to `curvePoints`.
     /// The curve is appended whole or not at all. Returns 0; 300 when no curve could be fitted or
@@ -51,7 +51,7 @@ public:
     /// Replaces the contents of `queue` with a copy of this object's messages; returns 0.
     int getMsgQueue(MessageQueue& queue);
 
-private:
+  private:
     std::vector<cv::Point> inputPoints;
     MessageQueue msgQueue;
 };
