@@ -11,7 +11,7 @@
 /// not-a-knot cubic spline over normalised chord length, fitted through sample points
 /// picked by a plan that depends on the list's length.
 class BENDLINE_EXPORT Interpolation {
-  public:
+public:
     /// Results of the operations. Negative is a failure, positive a success with a notice.
     static constexpr int kSuccess = 0;
     /// Success of the sampling plan for a short curve (at most 39 points).
@@ -51,7 +51,7 @@ class BENDLINE_EXPORT Interpolation {
     /// Replaces the contents of `queue` with a copy of this object's messages; returns 0.
     int getMsgQueue(MessageQueue& queue);
 
-  private:
+private:
     std::vector<cv::Point> inputPoints;
     MessageQueue msgQueue;
 };

@@ -12,7 +12,7 @@
 /// profile and reports its lowest point, a second candidate outside a window around it,
 /// a confidence for each and a ranking score.
 class CENTROMERE_EXPORT Centromere {
-  public:
+public:
     /// Statuses of getCentromerePoints. 0 is success; every failure writes no output.
     static constexpr int kSuccess = 0;
     /// Grey or mask image empty, not CV_8UC1, or the two of different sizes.
@@ -53,7 +53,7 @@ class CENTROMERE_EXPORT Centromere {
     /// Replaces the contents of `queue` with a copy of this object's messages; returns 0.
     int getMsgQueue(MessageQueue& queue);
 
-  private:
+private:
     cv::Mat greyImage;
     cv::Mat maskImage;
     std::vector<cv::Point> axisPoints;

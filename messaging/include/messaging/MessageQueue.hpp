@@ -9,7 +9,7 @@
 /// in its own list and, in the order posted, in one list of all texts.
 /// Plain value type: copying copies every list.
 class MESSAGEQUEUE_EXPORT MessageQueue {
-  public:
+public:
     /// Appends an error text (to the errors and to the list of all texts).
     void setError(std::string text);
     /// Appends a warning text (to the warnings and to the list of all texts).
@@ -26,7 +26,7 @@ class MESSAGEQUEUE_EXPORT MessageQueue {
     /// Every text of all three kinds, in the order posted.
     const std::deque<std::string>& getAll() const;
 
-  private:
+private:
     std::deque<std::string> errors;
     std::deque<std::string> warnings;
     std::deque<std::string> infos;
