@@ -110,8 +110,8 @@ SquareSum square(std::int64_t difference)
 
 double chordLength(const cv::Point& from, const cv::Point& to)
 {
-    const SquareSum sum = square(coordinate(to, 0) - coordinate(from, 0)) +
-                          square(coordinate(to, 1) - coordinate(from, 1));
+    const SquareSum sum =
+        square(coordinate(to, 0) - coordinate(from, 0)) + square(coordinate(to, 1) - coordinate(from, 1));
     return std::sqrt(static_cast<double>(sum));
 }
 
@@ -214,8 +214,7 @@ std::vector<double> evenlySpacedValues(const std::vector<double>& tValues, int s
 
 /// The values of segment j: from its knot up to, not including, the next; the last segment
 /// also takes the closing knot.
-std::vector<double> segmentValues(const std::vector<double>& values, const std::vector<double>& tValues,
-                                  std::size_t j)
+std::vector<double> segmentValues(const std::vector<double>& values, const std::vector<double>& tValues, std::size_t j)
 {
     const bool lastSegment = j + 2 == tValues.size();
     const auto inSegment = [&](double v) {

@@ -305,7 +305,8 @@ int Centromere::getCentromerePoints(cv::Point& firstPoint, cv::Point& secondPoin
     }
 
     // The sampler takes the mask first and the grey image second.
-    Trellis trellis(maskImage, greyImage, axisPoints, getGauss(gaussSigma, gaussMean, reachableOffset(maxOffset, greyImage)));
+    Trellis trellis(maskImage, greyImage, axisPoints,
+                    getGauss(gaussSigma, gaussMean, reachableOffset(maxOffset, greyImage)));
     std::vector<double> profileLengths;
     std::vector<double> profileMeans;
     status = trellis.getTrellis(profileLengths, profileMeans);

@@ -11,7 +11,7 @@
 /// each to a width and a mean weighted grey value. Internal to the centromere library; its
 /// statuses share the number space of Centromere's so that they pass upwards unchanged.
 class Trellis {
-  public:
+public:
     static constexpr int kSuccess = Centromere::kSuccess;
     /// The centre of a cross-section lies outside the images.
     static constexpr int kErrorCenterOutsideImage = Centromere::kErrorAxisPointOutsideImage;
@@ -39,7 +39,7 @@ class Trellis {
     /// Replaces the contents of `queue` with a copy of this object's messages; returns 0.
     int getMsgQueue(MessageQueue& queue);
 
-  private:
+private:
     bool insideImages(double x, double y) const;
     void walkSide(cv::Point centerPoint, cv::Point2d normal, int side, std::vector<cv::Point>& points,
                   std::vector<double>& values) const;

@@ -39,8 +39,8 @@ public:
     /// Fits the not-a-knot cubic spline through `samplePoints` (at least 4) over normalised chord
     /// length: replaces `tValues` (n values), `tSteps` (n - 1 intervals) and `slopes` (n x 2 CV_64F,
     /// dx/dt and dy/dt). Returns 0, or -301 with the outputs untouched when fewer than 4 points.
-    int parametricCurve(std::vector<cv::Point> samplePoints, std::vector<double>& tValues,
-                        std::vector<double>& tSteps, cv::Mat& slopes);
+    int parametricCurve(std::vector<cv::Point> samplePoints, std::vector<double>& tValues, std::vector<double>& tSteps,
+                        cv::Mat& slopes);
 
     /// Appends the smoothed, resampled curve (n - 2 * endMargin points) to `curvePoints`.
     /// The curve is appended whole or not at all. Returns 0; 300 when no curve could be fitted or
