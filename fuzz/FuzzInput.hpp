@@ -12,7 +12,7 @@
 // Reads the fuzzer's bytes front to back, so that a seed can be written by hand (or by
 // fuzz/make-seeds.py) field by field. Past the end every read yields 0.
 class FuzzInput {
-  public:
+public:
     FuzzInput(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
 
     std::size_t remaining() const { return size - position; }
@@ -76,7 +76,7 @@ class FuzzInput {
         return float64();
     }
 
-  private:
+private:
     static constexpr std::uint8_t kSpecialBelow = 96;
     static constexpr std::uint8_t kRangeBelow = 224;
 

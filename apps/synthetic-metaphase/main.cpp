@@ -56,14 +56,14 @@ constexpr int kMaxPlacementTries = 200;
 // std::mt19937's output is fixed by the standard; its distributions are not, so the
 // conversions to real numbers are our own to keep the sample identical on every library.
 class Random {
-  public:
+public:
     explicit Random(unsigned seed) : engine(seed) {}
     double uniform() { return (static_cast<double>(engine()) + 0.5) / 4294967296.0; }
     double uniform(double low, double high) { return low + (high - low) * uniform(); }
     int integer(int low, int high) { return low + static_cast<int>(uniform() * (high - low + 1)); }
     double normal() { return std::sqrt(-2.0 * std::log(uniform())) * std::cos(2.0 * kPi * uniform()); }
 
-  private:
+private:
     std::mt19937 engine;
 };
 
