@@ -131,7 +131,6 @@ int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis
     appendMessages(queue, result);
     if (status < 0)
         return status;
-    result.located = true;
     result.first = {first + frame.origin, firstConfidence};
     result.second = {second + frame.origin, secondConfidence};
     result.ranking = ranking;

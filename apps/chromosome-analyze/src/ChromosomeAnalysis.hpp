@@ -34,7 +34,6 @@ struct ChromosomeResult {
     std::vector<cv::Point> outline;
     std::vector<cv::Point> axis; ///< the smoothed axis the centromere was searched on
     double axisLength = 0.0;     ///< tip to tip along the traced medial axis
-    bool located = false;        ///< true when the fields below hold a result
     Candidate first;
     Candidate second;
     double ranking = 0.0;
@@ -46,6 +45,9 @@ struct ChromosomeResult {
     std::vector<std::string> warnings;
     std::vector<std::string> infos;
     CrossSections sections;
+
+    /// True when the candidate and arm fields hold a result: both libraries succeeded.
+    bool located() const { return status >= 0; }
 };
 
 /// Traces, smooths and analyses one chromosome of `grey`; never fails as a whole: a failure of

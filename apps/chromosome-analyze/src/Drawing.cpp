@@ -69,7 +69,7 @@ void drawChromosome(cv::Mat& canvas, const ChromosomeResult& chromosome)
     if (chromosome.axis.size() > 1)
         cv::polylines(canvas, chromosome.axis, false, kAxisColour, 1, cv::LINE_AA);
     const cv::Point labelAt(chromosome.bbox.x, std::max(chromosome.bbox.y - kLabelLift, kLabelTop));
-    if (failed || !chromosome.located) {
+    if (!chromosome.located()) {
         drawLabel(canvas, std::to_string(chromosome.id) + ": status " + std::to_string(chromosome.status), labelAt,
                   kFailedColour);
         return;

@@ -31,18 +31,19 @@ Json messagesToJson(const ChromosomeResult& chromosome)
 Json chromosomeToJson(const ChromosomeResult& chromosome)
 {
     const cv::Rect& box = chromosome.bbox;
+    const bool located = chromosome.located();
     Json entry{{"id", chromosome.id},
                {"bbox", Json::array({box.x, box.y, box.width, box.height})},
                {"status", chromosome.status},
                {"axis", pointsToJson(chromosome.axis)},
-               {"axis_length", chromosome.located ? Json(chromosome.axisLength) : Json()}};
+               {"axis_length", located ? Json(chromosome.axisLength) : Json()}};
     // A chromosome without a result keeps the keys, with null, so that readers need no special case.
-    entry["first"] = chromosome.located ? candidateToJson(chromosome.first) : Json();
-    entry["second"] = chromosome.located ? candidateToJson(chromosome.second) : Json();
-    entry["ranking"] = chromosome.located ? Json(chromosome.ranking) : Json();
-    entry["centromeric_index"] = chromosome.located ? Json(chromosome.centromericIndex) : Json();
-    entry["arm_lengths"] = chromosome.located ? Json::array({chromosome.shortArm, chromosome.longArm}) : Json();
-    entry["p_arm_end"] = chromosome.located ? pointToJson(chromosome.shortArmEnd) : Json();
+    entry["first"] = located ? candidateToJson(chromosome.first) : Json();
+    entry["second"] = located ? candidateToJson(chromosome.second) : Json();
+    entry["ranking"] = located ? Json(chromosome.ranking) : Json();
+    entry["centromeric_index"] = located ? Json(chromosome.centromericIndex) : Json();
+    entry["arm_lengths"] = located ? Json::array({chromosome.shortArm, chromosome.longArm}) : Json();
+    entry["p_arm_end"] = located ? pointToJson(chromosome.shortArmEnd) : Json();
     entry["messages"] = messagesToJson(chromosome);
     return entry;
 }

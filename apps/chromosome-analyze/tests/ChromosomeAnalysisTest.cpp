@@ -30,7 +30,7 @@ TEST(ChromosomeAnalysis, TooShortAxisKeepsItsEntryWithStatusAndMessages)
     Component dot{1, cv::boundingRect(mask), mask(cv::boundingRect(mask)).clone()};
     const ChromosomeResult result = analyseChromosome(image, dot, AnalysisSettings{});
     EXPECT_LT(result.status, 0);
-    EXPECT_FALSE(result.located);
+    EXPECT_FALSE(result.located());
     EXPECT_FALSE(result.errors.empty());
 
     ImageResult report;
@@ -64,7 +64,7 @@ TEST(CrossSections, FirstCandidateMarksTheLowestCombinedEntry)
     for (const ChromosomeResult& chromosome : analysed.result.chromosomes) {
         SCOPED_TRACE("chromosome " + std::to_string(chromosome.id));
         const CrossSections& sections = chromosome.sections;
-        ASSERT_TRUE(chromosome.located);
+        ASSERT_TRUE(chromosome.located());
         ASSERT_EQ(sections.widths.size() + 2, chromosome.axis.size());
         ASSERT_GE(sections.firstEntry, 0);
         EXPECT_DOUBLE_EQ(sections.combined[static_cast<std::size_t>(sections.firstEntry)],

@@ -61,7 +61,7 @@ Agreement compareWithTruth(const ImageResult& image, const nlohmann::json& truth
         const cv::Point2d centromere(expected["centromere"][0].get<double>(), expected["centromere"][1].get<double>());
         const ChromosomeResult* chromosome = chromosomeAt(image, centromere);
         SCOPED_TRACE("true centromere " + std::to_string(expected["id"].get<int>()));
-        if (chromosome == nullptr || !chromosome->located) {
+        if (chromosome == nullptr || !chromosome->located()) {
             ADD_FAILURE() << "no analysed chromosome at the true centromere";
             continue;
         }
