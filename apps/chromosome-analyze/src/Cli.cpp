@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kMaxWindowPercent = 99;
 constexpr int kMaxOffsetLimit = 1000;
+// A peak beyond the longest cross-section would leave every sampled weight next to nothing.
+constexpr double kMaxMeanMagnitude = kMaxOffsetLimit;
 constexpr unsigned kMaxJobs = 1024;
 
 // CLI11's own positive check prints the whole range of a double; this says it plainly.
@@ -44,7 +46,7 @@ void addSettingOptions(CLI::App& app, AnalysisSettings& settings)
         ->check(greaterThanZero())
         ->capture_default_str();
     app.add_option("--mean", settings.gaussMean, "Offset from the axis where the weights peak, in pixels")
-        ->check(CLI::Range(-static_cast<double>(kMaxOffsetLimit), static_cast<double>(kMaxOffsetLimit)))
+        ->check(CLI::Range(-kMaxMeanMagnitude, kMaxMeanMagnitude))
         ->capture_default_str();
     app.add_option("--max-offset", settings.maxOffset, "How far a cross-section reaches on each side, in pixels")
         ->check(CLI::Range(0, kMaxOffsetLimit))
