@@ -204,6 +204,7 @@ std::vector<double> evenlySpacedValues(const std::vector<double>& tValues, int s
     const double first = tValues.front();
     const double last = tValues.back();
     std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(span) + 1);
     for (int k = 0; k < span; ++k) {
         // Multiplied first, then divided: the rounding of the values depends on it.
         values.push_back((last - first) * k / span);

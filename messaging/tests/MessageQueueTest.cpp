@@ -20,9 +20,9 @@ TEST(MessageQueue, KeepsEachKindApartAndAllInPostingOrder)
     EXPECT_EQ(queue.getWarnings(), Texts({"Error in parametricCurve(). Error Number : -301"}));
     EXPECT_EQ(queue.getErrors(),
               Texts({"Noe enouth inputs to calculate parametric curve coefficients", "Using input points"}));
-    EXPECT_EQ(queue.getAll(), Texts({"Short Curve detected",
-                                     "Noe enouth inputs to calculate parametric curve coefficients",
-                                     "Error in parametricCurve(). Error Number : -301", "Using input points"}));
+    EXPECT_EQ(queue.getAll(),
+              Texts({"Short Curve detected", "Noe enouth inputs to calculate parametric curve coefficients",
+                     "Error in parametricCurve(). Error Number : -301", "Using input points"}));
 }
 
 TEST(MessageQueue, TextsAreStoredVerbatimIncludingBlanks)
