@@ -4,7 +4,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "ChromosomeAnalysis.hpp"
+#include "ChromosomeMeasurement.hpp"
 
 namespace chromosome_analyze {
 

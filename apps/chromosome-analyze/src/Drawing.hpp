@@ -2,7 +2,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "ChromosomeAnalysis.hpp"
+#include "ChromosomeMeasurement.hpp"
 #include "ImageAnalysis.hpp"
 
 namespace chromosome_analyze {

@@ -6,7 +6,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "ChromosomeAnalysis.hpp"
+#include "ChromosomeMeasurement.hpp"
 #include "Settings.hpp"
 
 namespace chromosome_analyze {

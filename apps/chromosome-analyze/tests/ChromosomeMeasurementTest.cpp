@@ -22,7 +22,7 @@ cv::Mat imageWithDot()
 
 } // namespace
 
-TEST(ChromosomeAnalysis, TooShortAxisKeepsItsEntryWithStatusAndMessages)
+TEST(ChromosomeMeasurement, TooShortAxisKeepsItsEntryWithStatusAndMessages)
 {
     const cv::Mat image = imageWithDot();
     cv::Mat mask;
@@ -48,7 +48,7 @@ TEST(ChromosomeAnalysis, TooShortAxisKeepsItsEntryWithStatusAndMessages)
     EXPECT_GT(cv::countNonZero(magenta), 0);
 }
 
-TEST(ChromosomeAnalysis, ArcLengthRunsToTheNearestAxisPoint)
+TEST(ChromosomeMeasurement, ArcLengthRunsToTheNearestAxisPoint)
 {
     const std::vector<cv::Point> axis{{0, 0}, {3, 4}, {3, 10}, {6, 14}};
     EXPECT_DOUBLE_EQ(arcLengthAt(axis, cv::Point(3, 9), 2.0), 2.0 + 5.0 + 6.0);

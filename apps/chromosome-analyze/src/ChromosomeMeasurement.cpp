@@ -1,4 +1,4 @@
-#include "ChromosomeAnalysis.hpp"
+#include "ChromosomeMeasurement.hpp"
 
 #include <algorithm>
 #include <limits>
