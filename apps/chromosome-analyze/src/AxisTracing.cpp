@@ -8,7 +8,8 @@
 #include <utility>
 
 #include <opencv2/imgproc.hpp>
-#include <opencv2/ximgproc.hpp>
+
+#include "Thinning.hpp"
 
 namespace chromosome_analyze {
 
@@ -110,9 +111,7 @@ std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask)
 {
     cv::Mat binary;
     cv::compare(mask, 0, binary, cv::CMP_GT);
-    cv::Mat skeleton;
-    cv::ximgproc::thinning(binary, skeleton, cv::ximgproc::THINNING_ZHANGSUEN);
-    return longestSkeletonPath(skeleton);
+    return longestSkeletonPath(thinZhangSuen(binary));
 }
 
 double polylineLength(const std::vector<cv::Point>& points)
