@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include "Drawing.hpp"
 #include "Inputs.hpp"
 #include "Report.hpp"
 #include "Runner.hpp"
@@ -149,4 +150,27 @@ TEST(EndToEnd, BrightOnDarkImageNeedsTheBrightFlag)
     const std::vector<ImageResult> wrong =
         analyse({(inputs / "bright.png").string()}, AnalysisSettings{}, freshFolder("bright-as-dark"));
     EXPECT_NE(wrong[0].chromosomes.size(), truth["chromosomes"].size());
+}
+
+// The pictures are compressed without loss: each file decodes to exactly what was drawn.
+TEST(EndToEnd, PicturesDecodeToWhatWasDrawn)
+{
+    const auto outDir = freshFolder("pictures");
+    AnalysisSettings withPlots;
+    withPlots.profiles = true;
+    const std::vector<ImageResult> results = analyse({SAMPLE_IMAGE}, withPlots, outDir);
+    ASSERT_EQ(results.size(), 1U);
+    ASSERT_TRUE(results[0].error.empty()) << results[0].error;
+    const auto expectDecodesTo = [](const std::filesystem::path& file, const cv::Mat& drawn) {
+        SCOPED_TRACE(file.string());
+        const cv::Mat decoded = cv::imread(file.string(), cv::IMREAD_UNCHANGED);
+        ASSERT_EQ(decoded.size(), drawn.size());
+        ASSERT_EQ(decoded.type(), drawn.type());
+        EXPECT_EQ(cv::norm(decoded, drawn, cv::NORM_INF), 0.0);
+    };
+    const cv::Mat grey = cv::imread(SAMPLE_IMAGE, cv::IMREAD_GRAYSCALE);
+    expectDecodesTo(outDir / "metaphase-overlay.png", drawOverlay(grey, results[0]));
+    for (const ChromosomeResult& chromosome : results[0].chromosomes)
+        expectDecodesTo(outDir / ("metaphase-profile-" + std::to_string(chromosome.id) + ".png"),
+                        drawProfilePlot(chromosome));
 }
