@@ -39,6 +39,13 @@ std::vector<ImageResult> analyse(const std::vector<std::string>& inputs, const A
     return runJobs(makeJobs(expandInputs(inputs), {}), settings, outDir, 2, {});
 }
 
+std::vector<ImageResult> analyseSampleWithPlots(const std::filesystem::path& outDir)
+{
+    AnalysisSettings withPlots;
+    withPlots.profiles = true;
+    return analyse({SAMPLE_IMAGE}, withPlots, outDir);
+}
+
 // The analysed chromosome whose box holds the true centromere, or none.
 const ChromosomeResult* chromosomeAt(const ImageResult& image, cv::Point2d centromere)
 {
@@ -78,9 +85,7 @@ Agreement compareWithTruth(const ImageResult& image, const nlohmann::json& truth
 TEST(EndToEnd, SampleCentromeresAreFound)
 {
     const auto outDir = freshFolder("sample");
-    AnalysisSettings withPlots;
-    withPlots.profiles = true;
-    const std::vector<ImageResult> results = analyse({SAMPLE_IMAGE}, withPlots, outDir);
+    const std::vector<ImageResult> results = analyseSampleWithPlots(outDir);
     ASSERT_EQ(results.size(), 1U);
     ASSERT_TRUE(results[0].error.empty()) << results[0].error;
     const nlohmann::json truth = readJson(SAMPLE_TRUTH);
@@ -156,9 +161,7 @@ TEST(EndToEnd, BrightOnDarkImageNeedsTheBrightFlag)
 TEST(EndToEnd, PicturesDecodeToWhatWasDrawn)
 {
     const auto outDir = freshFolder("pictures");
-    AnalysisSettings withPlots;
-    withPlots.profiles = true;
-    const std::vector<ImageResult> results = analyse({SAMPLE_IMAGE}, withPlots, outDir);
+    const std::vector<ImageResult> results = analyseSampleWithPlots(outDir);
     ASSERT_EQ(results.size(), 1U);
     ASSERT_TRUE(results[0].error.empty()) << results[0].error;
     const auto expectDecodesTo = [](const std::filesystem::path& file, const cv::Mat& drawn) {
