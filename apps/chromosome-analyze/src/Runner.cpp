@@ -7,10 +7,9 @@
 #include <mutex>
 #include <thread>
 
-#include <opencv2/imgcodecs.hpp>
-
 #include "Drawing.hpp"
 #include "OutputFiles.hpp"
+#include "PngEncoding.hpp"
 #include "Report.hpp"
 
 namespace chromosome_analyze {
@@ -18,10 +17,12 @@ namespace chromosome_analyze {
 namespace {
 
 constexpr int kReportIndent = 2;
-// Chosen by measurement on the overlays and plots: level 3 writes files of level 6's size
-// (overlays within 0.1 %, plots 3 % larger) 1.5 to 2.4 times faster. OpenCV's own default, which
-// sets no level, is faster still but writes overlays three times the size.
-constexpr int kPngCompression = 3;
+// Chosen by measurement (docs/performance.md): zlib level 3 and one row filter per kind of
+// picture write files of about the size of level 6 with libpng's choice of filter for every row,
+// three to four times faster.
+constexpr int kPngLevel = 3;
+constexpr PngRowFilter kOverlayFilter = PngRowFilter::up;
+constexpr PngRowFilter kPlotFilter = PngRowFilter::none;
 
 bool writeText(const std::filesystem::path& path, const std::string& text)
 {
@@ -30,13 +31,14 @@ bool writeText(const std::filesystem::path& path, const std::string& text)
     return static_cast<bool>(out);
 }
 
-bool writePicture(const std::filesystem::path& path, const cv::Mat& picture)
+bool writePicture(const std::filesystem::path& path, const cv::Mat& picture, PngRowFilter filter)
 {
-    try {
-        return !picture.empty() && cv::imwrite(path.string(), picture, {cv::IMWRITE_PNG_COMPRESSION, kPngCompression});
-    } catch (const cv::Exception&) {
+    const std::vector<uchar> png = encodePng(picture, filter, kPngLevel);
+    if (png.empty())
         return false;
-    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return static_cast<bool>(out);
 }
 
 void noteFailure(ImageResult& result, const std::filesystem::path& path)
@@ -49,7 +51,7 @@ void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
                    ImageResult& result)
 {
     const std::filesystem::path overlay = outDir / overlayFile(result.outputName);
-    if (!writePicture(overlay, drawOverlay(analysed.grey, result)))
+    if (!writePicture(overlay, drawOverlay(analysed.grey, result), kOverlayFilter))
         noteFailure(result, overlay);
     if (!settings.profiles)
         return;
@@ -58,7 +60,7 @@ void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
         if (plot.empty())
             continue;
         const std::filesystem::path path = outDir / profilePlotFile(result.outputName, chromosome.id);
-        if (!writePicture(path, plot))
+        if (!writePicture(path, plot, kPlotFilter))
             noteFailure(result, path);
     }
 }
