@@ -1,6 +1,6 @@
 // png-settings: encodes the given pictures with OpenCV's default PNG settings, with every
-// compression level and strategy of OpenCV's, and with the program's encoder at each of its row
-// filters and some levels, and prints per setting the best total encoding time of several
+// compression level and strategy of OpenCV's, and with the program's encoder (unfiltered rows)
+// at some levels, and prints per setting the best total encoding time of several
 // rounds and the total size, as tab-separated lines.
 
 #include <algorithm>
@@ -40,11 +40,9 @@ Encoder withOpenCv(std::vector<int> params)
     };
 }
 
-Encoder withProgram(chromosome_analyze::PngRowFilter filter, int level)
+Encoder withProgram(int level)
 {
-    return [filter, level](const cv::Mat& picture) {
-        return chromosome_analyze::encodePng(picture, filter, level).size();
-    };
+    return [level](const cv::Mat& picture) { return chromosome_analyze::encodePng(picture, level).size(); };
 }
 
 std::vector<Setting> allSettings()
@@ -59,12 +57,8 @@ std::vector<Setting> allSettings()
         for (const auto& [name, strategy] : strategies)
             settings.push_back({"level " + std::to_string(level) + " " + name,
                                 withOpenCv({cv::IMWRITE_PNG_COMPRESSION, level, cv::IMWRITE_PNG_STRATEGY, strategy})});
-    for (const int level : kProgramLevels) {
-        settings.push_back(
-            {"rows none level " + std::to_string(level), withProgram(chromosome_analyze::PngRowFilter::none, level)});
-        settings.push_back(
-            {"rows up level " + std::to_string(level), withProgram(chromosome_analyze::PngRowFilter::up, level)});
-    }
+    for (const int level : kProgramLevels)
+        settings.push_back({"unfiltered level " + std::to_string(level), withProgram(level)});
     return settings;
 }
 

@@ -1,7 +1,8 @@
 // thinning-scale: times the thinning of one large component against its area, the lookup
 // thinning of the program and OpenCV's ximgproc one side by side, and the longest-path step
-// after it. Prints a Markdown table. Shapes: a filled square, and noise of which half the
-// pixels are inside, of each given side.
+// after it. Prints a Markdown table. Shapes: a filled square, and the largest 8-connected
+// component of noise of which half the pixels are inside (a skeleton of many loops), of each
+// given side.
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +15,7 @@
 
 #include <CLI/CLI.hpp>
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 #include <opencv2/ximgproc.hpp>
 
 #include "AxisTracing.hpp"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr uchar kInside = 255;
 constexpr unsigned kNoiseSeed = 7U;
+constexpr int kConnectivity = 8;
 
 cv::Mat square(int side)
 {
@@ -38,7 +41,15 @@ cv::Mat noise(int side)
     for (int y = 1; y <= side; ++y)
         for (int x = 1; x <= side; ++x)
             mask.at<uchar>(y, x) = (random() & 1U) != 0 ? kInside : 0;
-    return mask;
+    cv::Mat labels, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(mask, labels, stats, centroids, kConnectivity, CV_32S);
+    int largest = 1;
+    for (int label = 2; label < count; ++label)
+        if (stats.at<int>(label, cv::CC_STAT_AREA) > stats.at<int>(largest, cv::CC_STAT_AREA))
+            largest = label;
+    cv::Mat component;
+    cv::compare(labels, largest, component, cv::CMP_EQ);
+    return component;
 }
 
 // Best wall time of `rounds` calls, in ms.

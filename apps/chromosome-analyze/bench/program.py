@@ -13,7 +13,7 @@ included. Prints Markdown tables: ms per image, the ratio to the floor, images p
 core and the speed-up over one worker.
 With --png-settings PATH (png-settings), it then writes the pictures of one image of each
 batch with the program and prints what each PNG setting costs to encode them and how large
-they come out, relative to OpenCV's compression level 6 ("rows ..." are the program's encoder).
+they come out, relative to OpenCV's compression level 6 ("unfiltered ..." is the program's encoder).
 Options: --images N,N,N (sample, twice, tiled)  --workers 1,2,4,8,15  --rounds R
 """
 import argparse
@@ -109,7 +109,7 @@ def print_table(batch, rows, labels):
 
 PNG_ROWS = ["opencv-default"] + ["level %d default" % level for level in range(10)] + [
     "level %d %s" % (level, strategy) for level in (1, 3) for strategy in ("filtered", "huffman", "rle", "fixed")] + [
-    "rows %s level %d" % (rows, level) for rows in ("none", "up") for level in (1, 2, 3, 6)]
+    "unfiltered level %d" % level for level in (1, 2, 3, 6)]
 PNG_REFERENCE = "level 6 default"
 
 

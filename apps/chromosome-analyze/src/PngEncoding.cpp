@@ -30,8 +30,6 @@ int colourType(int channels)
     }
 }
 
-int libpngFilter(PngRowFilter filter) { return filter == PngRowFilter::up ? PNG_FILTER_UP : PNG_FILTER_NONE; }
-
 // libpng leaves by longjmp on an error, so nothing here may throw through it: a failed
 // allocation is noted and reported to libpng once the exception is gone.
 void appendBytes(png_structp png, png_bytep data, png_size_t length)
@@ -49,7 +47,9 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length)
 void flushNothing(png_structp) {}
 
 // Only plain C objects live in this frame, so that libpng's longjmp out of it skips no destructor.
-bool encodeInto(Output& output, const cv::Mat& picture, int type, PngRowFilter filter, int level)
+// Unfiltered rows: choosing a filter for every row costs libpng more than it saves zlib on these
+// pictures.
+bool encodeInto(Output& output, const cv::Mat& picture, int type, int level)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr)
@@ -60,7 +60,7 @@ bool encodeInto(Output& output, const cv::Mat& picture, int type, PngRowFilter f
         return false;
     }
     png_set_write_fn(png, &output, appendBytes, flushNothing);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, libpngFilter(filter));
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, level);
     png_set_IHDR(png, info, static_cast<png_uint_32>(picture.cols), static_cast<png_uint_32>(picture.rows), kBitDepth,
                  type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
@@ -76,14 +76,14 @@ bool encodeInto(Output& output, const cv::Mat& picture, int type, PngRowFilter f
 
 } // namespace
 
-std::vector<uchar> encodePng(const cv::Mat& picture, PngRowFilter filter, int level)
+std::vector<uchar> encodePng(const cv::Mat& picture, int level)
 {
     const int type = colourType(picture.channels());
     if (picture.empty() || picture.depth() != CV_8U || type < 0)
         return {};
     std::vector<uchar> bytes;
     Output output{&bytes};
-    if (!encodeInto(output, picture, type, filter, level))
+    if (!encodeInto(output, picture, type, level))
         return {};
     return bytes;
 }

@@ -17,12 +17,9 @@ namespace chromosome_analyze {
 namespace {
 
 constexpr int kReportIndent = 2;
-// Chosen by measurement (docs/performance.md): zlib level 3 and one row filter per kind of
-// picture write files of about the size of level 6 with libpng's choice of filter for every row,
-// three to four times faster.
-constexpr int kPngLevel = 3;
-constexpr PngRowFilter kOverlayFilter = PngRowFilter::up;
-constexpr PngRowFilter kPlotFilter = PngRowFilter::none;
+// Chosen by measurement (docs/performance.md): unfiltered rows at zlib level 2 come within 5 %
+// of the size of OpenCV's level 6 on real spreads (or smaller) and 1.8 to 6 times faster.
+constexpr int kPngLevel = 2;
 
 bool writeText(const std::filesystem::path& path, const std::string& text)
 {
@@ -31,9 +28,9 @@ bool writeText(const std::filesystem::path& path, const std::string& text)
     return static_cast<bool>(out);
 }
 
-bool writePicture(const std::filesystem::path& path, const cv::Mat& picture, PngRowFilter filter)
+bool writePicture(const std::filesystem::path& path, const cv::Mat& picture)
 {
-    const std::vector<uchar> png = encodePng(picture, filter, kPngLevel);
+    const std::vector<uchar> png = encodePng(picture, kPngLevel);
     if (png.empty())
         return false;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -51,7 +48,7 @@ void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
                    ImageResult& result)
 {
     const std::filesystem::path overlay = outDir / overlayFile(result.outputName);
-    if (!writePicture(overlay, drawOverlay(analysed.grey, result), kOverlayFilter))
+    if (!writePicture(overlay, drawOverlay(analysed.grey, result)))
         noteFailure(result, overlay);
     if (!settings.profiles)
         return;
@@ -60,7 +57,7 @@ void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
         if (plot.empty())
             continue;
         const std::filesystem::path path = outDir / profilePlotFile(result.outputName, chromosome.id);
-        if (!writePicture(path, plot, kPlotFilter))
+        if (!writePicture(path, plot))
             noteFailure(result, path);
     }
 }

@@ -12,7 +12,7 @@ using namespace chromosome_analyze;
 namespace {
 
 // Every channel different and changing along rows and columns, so that a swapped channel,
-// a lost row or a filter applied twice shows.
+// a lost row or a shifted one shows.
 cv::Mat pattern(int rows, int cols, int channels)
 {
     cv::Mat picture(rows, cols, CV_8UC(channels));
@@ -30,7 +30,7 @@ struct PictureCase {
 
 } // namespace
 
-TEST(PngEncoding, DecodesToThePictureAtEveryFilterAndLevel)
+TEST(PngEncoding, DecodesToThePictureAtEveryLevel)
 {
     const std::vector<PictureCase> cases{{"grey", pattern(23, 31, 1)},
                                          {"colour", pattern(17, 40, 3)},
@@ -40,23 +40,21 @@ TEST(PngEncoding, DecodesToThePictureAtEveryFilterAndLevel)
                                          {"one column", pattern(64, 1, 1)},
                                          {"view into a larger picture", pattern(30, 30, 3)(cv::Rect(3, 5, 20, 11))}};
     for (const PictureCase& c : cases)
-        for (const PngRowFilter filter : {PngRowFilter::none, PngRowFilter::up})
-            for (const int level : {0, 3, 9}) {
-                SCOPED_TRACE(c.name + ", filter " + std::to_string(static_cast<int>(filter)) + ", level " +
-                             std::to_string(level));
-                const std::vector<uchar> png = encodePng(c.picture, filter, level);
-                ASSERT_FALSE(png.empty());
-                const cv::Mat decoded = cv::imdecode(png, cv::IMREAD_UNCHANGED);
-                ASSERT_EQ(decoded.size(), c.picture.size());
-                ASSERT_EQ(decoded.type(), c.picture.type());
-                EXPECT_EQ(cv::norm(decoded, c.picture, cv::NORM_INF), 0.0);
-            }
+        for (const int level : {0, 2, 9}) {
+            SCOPED_TRACE(c.name + ", level " + std::to_string(level));
+            const std::vector<uchar> png = encodePng(c.picture, level);
+            ASSERT_FALSE(png.empty());
+            const cv::Mat decoded = cv::imdecode(png, cv::IMREAD_UNCHANGED);
+            ASSERT_EQ(decoded.size(), c.picture.size());
+            ASSERT_EQ(decoded.type(), c.picture.type());
+            EXPECT_EQ(cv::norm(decoded, c.picture, cv::NORM_INF), 0.0);
+        }
 }
 
 TEST(PngEncoding, RefusesWhatPngDoesNotHold)
 {
-    EXPECT_TRUE(encodePng(cv::Mat(), PngRowFilter::up, 3).empty());
-    EXPECT_TRUE(encodePng(cv::Mat(4, 4, CV_16UC1, cv::Scalar(1)), PngRowFilter::up, 3).empty());
-    EXPECT_TRUE(encodePng(cv::Mat(4, 4, CV_32FC3, cv::Scalar(1)), PngRowFilter::up, 3).empty());
-    EXPECT_TRUE(encodePng(cv::Mat(4, 4, CV_8UC2, cv::Scalar(1)), PngRowFilter::up, 3).empty());
+    EXPECT_TRUE(encodePng(cv::Mat(), 3).empty());
+    EXPECT_TRUE(encodePng(cv::Mat(4, 4, CV_16UC1, cv::Scalar(1)), 3).empty());
+    EXPECT_TRUE(encodePng(cv::Mat(4, 4, CV_32FC3, cv::Scalar(1)), 3).empty());
+    EXPECT_TRUE(encodePng(cv::Mat(4, 4, CV_8UC2, cv::Scalar(1)), 3).empty());
 }
