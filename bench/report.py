@@ -60,12 +60,16 @@ def size_regex(prefix, sizes):
 
 
 def centromere_table(args):
+    """getCentromerePoints against the floor, now and as it was. The library as it was is the
+    library of now with its sampler's time swapped for the reference sampler's (the rest of the
+    analysis is the same code): all four timed in this one run."""
     best, counters, context = run_benchmarks(
-        args.binary, "^(getCentromerePoints|crossSectionFloor)/", args.repetitions, args.min_time)
+        args.binary, "^(getCentromerePoints|crossSectionFloor|sampler|referenceSampler)/", args.repetitions,
+        args.min_time)
     print_machine(context)
     print("| N | maxOffset | positions | getCentromerePoints (us) | floor (us) | ratio to floor "
-          "| positions/s | ns per N x maxOffset |")
-    print("|---:|---:|---:|---:|---:|---:|---:|---:|")
+          "| before: ratio to floor | sampler / floor | reference sampler / floor | ns per N x maxOffset |")
+    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for name in sorted(best, key=lambda n: [int(p.split(":")[1]) for p in n.split("/")[1:]]):
         if not name.startswith("getCentromerePoints/"):
             continue
@@ -74,10 +78,12 @@ def centromere_table(args):
         reach = int(arguments.split("/")[1].split(":")[1])
         ours = best[name]
         floor = best["crossSectionFloor/" + arguments]
-        entry = counters[name]
-        print("| %d | %d | %d | %.1f | %.1f | %.2f | %.3g | %.2f |"
-              % (axis, reach, entry["positions"], ours, floor, ours / floor, entry["positions_per_second"],
-                 ours * 1000.0 / (axis * reach)))
+        sampler = best["sampler/" + arguments]
+        reference = best["referenceSampler/" + arguments]
+        before = ours - sampler + reference
+        print("| %d | %d | %d | %.1f | %.1f | %.2f | %.2f | %.2f | %.2f | %.2f |"
+              % (axis, reach, counters[name]["positions"], ours, floor, ours / floor, before / floor,
+                 sampler / floor, reference / floor, ours * 1000.0 / (axis * reach)))
 
 
 def curve_table(args):
