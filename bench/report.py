@@ -87,22 +87,31 @@ def centromere_table(args):
 
 
 def curve_table(args):
+    """The fit and the resampling by size. getPoints as it was is the getPoints of now with its
+    evaluation's time swapped for the matrix evaluation's (the rest is the same code): all timed
+    in this one run."""
     sizes = args.sizes or CURVE_SIZES
     best, _, context = run_benchmarks(
-        args.binary, size_regex("(parametricCurve|getPoints|tridiagonalSolve|denseSolve)", sizes),
+        args.binary,
+        size_regex("(parametricCurve|getPoints|tridiagonalSolve|denseSolve|curveEvaluation|matrixEvaluation)", sizes),
         args.repetitions, args.min_time)
     print_machine(context)
     print("| n | parametricCurve (us) | per point (ns) | getPoints (us) | per point (ns) "
+          "| before: per point (ns) | evaluation per point (ns) | before (ns) "
           "| slope solve (us) | dense inverse (us) | dense / solve |")
-    print("|---:|---:|---:|---:|---:|---:|---:|---:|")
+    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for n in sizes:
         fit = best["parametricCurve/n:%d" % n]
         whole = best["getPoints/n:%d" % n]
+        evaluation = best["curveEvaluation/n:%d" % n]
+        matrices = best["matrixEvaluation/n:%d" % n]
+        before = whole - evaluation + matrices
         solve = best["tridiagonalSolve/n:%d" % n]
         dense = best.get("denseSolve/n:%d" % n)
         dense_columns = "%.1f | %.0f" % (dense, dense / solve) if dense is not None else "not run | "
-        print("| %d | %.1f | %.0f | %.1f | %.0f | %.1f | %s |"
-              % (n, fit, fit * 1000.0 / n, whole, whole * 1000.0 / n, solve, dense_columns))
+        print("| %d | %.1f | %.0f | %.1f | %.0f | %.0f | %.1f | %.1f | %.1f | %s |"
+              % (n, fit, fit * 1000.0 / n, whole, whole * 1000.0 / n, before * 1000.0 / n,
+                 evaluation * 1000.0 / n, matrices * 1000.0 / n, solve, dense_columns))
 
 
 def read_fit(binary, count):
