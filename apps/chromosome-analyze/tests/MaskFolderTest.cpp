@@ -8,6 +8,7 @@
 
 #include "Inputs.hpp"
 #include "Runner.hpp"
+#include "ScratchFolder.hpp"
 
 using namespace chromosome_analyze;
 
@@ -18,14 +19,6 @@ const cv::Rect kLeftBar(8, 6, 10, 28);
 const cv::Rect kRightBar(40, 6, 10, 28);
 constexpr int kBackground = 230;
 constexpr int kChromosome = 40;
-
-std::filesystem::path freshFolder(const std::string& name)
-{
-    const auto dir = std::filesystem::path(SCRATCH_DIR) / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 // Two dark bars on a light background: a derived mask finds both.
 cv::Mat twoBars()
