@@ -426,12 +426,11 @@ TEST(Trellis, SeriesMatchTheReferenceBitForBit)
 {
     for (const int axisLength : {50, 100, 200, 400, 800, 1600}) {
         const SyntheticChromosome chromosome = makeSyntheticChromosome(axisLength, 64);
-        Centromere centromere(chromosome.greyImage, chromosome.maskImage, chromosome.axisPoints, 10, 1.0, 0.0, 0);
         for (const int maxOffset : {10, 30, 60}) {
             SCOPED_TRACE("chromosome of " + std::to_string(axisLength) + " points, maxOffset " +
                          std::to_string(maxOffset));
             expectSameAsReference(chromosome.maskImage, chromosome.greyImage, chromosome.axisPoints,
-                                  centromere.getGauss(0.5 * maxOffset, 0.0, maxOffset));
+                                  Centromere::gaussWeights(0.5 * maxOffset, 0.0, maxOffset));
         }
     }
 
