@@ -25,18 +25,31 @@ bool sameBits(const std::vector<cv::Point2d>& a, const std::vector<cv::Point2d>&
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
 }
 
+// The reference's points: its values rounded in order, up to the first that is no int.
+bool roundedReference(const std::vector<cv::Point2d>& values, Points& curve)
+{
+    for (const cv::Point2d& value : values) {
+        cv::Point point;
+        if (!matrix_reference::toInt(value.x, point.x) || !matrix_reference::toInt(value.y, point.y))
+            return false;
+        curve.push_back(point);
+    }
+    return true;
+}
+
 // The library's evaluation and the matrix reference on one fit: the same curve bit for bit
 // before rounding, and the same verdict and points after, the partial list of a failing
 // evaluation included.
 void expectSameAsMatrices(const Points& samples, int span, const std::vector<double>& tValues,
                           const std::vector<double>& tSteps, const cv::Mat& slopes)
 {
+    const std::vector<cv::Point2d> expectedValues = curveValuesWithMatrices(samples, span, tValues, tSteps, slopes);
     std::vector<cv::Point2d> values;
     appendCurveValues(samples, span, tValues, tSteps, slopes, values);
-    EXPECT_TRUE(sameBits(values, curveValuesWithMatrices(samples, span, tValues, tSteps, slopes)));
+    EXPECT_TRUE(sameBits(values, expectedValues));
 
     Points expected = {{-9, -9}};
-    const bool expectedResult = evaluateCurveWithMatrices(samples, span, tValues, tSteps, slopes, expected);
+    const bool expectedResult = roundedReference(expectedValues, expected);
     Points curve = {{-9, -9}};
     EXPECT_EQ(evaluateCurve(samples, span, tValues, tSteps, slopes, curve), expectedResult);
     EXPECT_EQ(curve, expected);
