@@ -14,8 +14,9 @@ constexpr std::size_t kMinimumAxisPoints = 3;
 // From 2^52 on every double is an integer.
 constexpr double kFirstIntegralMagnitude = 4503599627370496.0;
 
-// Consecutive profile positions are neighbouring pixels: their squared distance is 0, 1 or 2,
-// whose square roots are tabled; sqrt(2) is the correctly rounded double, as std::sqrt gives it.
+// Consecutive profile positions are neighbouring pixels, so a step's squared length is 1 or 2: the
+// square roots up to 2 are tabled (sqrt 2 as the correctly rounded double that std::sqrt gives),
+// any other square is computed.
 constexpr double kSegmentLengths[] = {0.0, 1.0, 1.4142135623730951};
 constexpr int kTabledSquares = 3;
 
