@@ -134,6 +134,8 @@ int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis
     result.first = {first + frame.origin, firstConfidence};
     result.second = {second + frame.origin, secondConfidence};
     result.ranking = ranking;
+    if (settings.profiles)
+        result.sections = searchCrossSections(centromere);
     return status;
 }
 
@@ -176,9 +178,6 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
     if (result.status < 0)
         return result;
     measureArms(traced, frame, result);
-    if (settings.profiles)
-        result.sections = sampleCrossSections(frame.mask, frame.grey, axis, settings, result.first.point - frame.origin,
-                                              result.second.point - frame.origin);
     return result;
 }
 
