@@ -47,8 +47,9 @@ std::vector<cv::Point> shifted(const std::vector<cv::Point>& points, cv::Point o
     return moved;
 }
 
-// Rounding the resampled curve can put two points on one pixel; a repeat could leave an
-// axis point whose neighbours coincide, where the sampler finds no direction.
+// Rounding the resampled curve can put consecutive points on one pixel. Each pixel is sampled
+// once, and no run of three is left, whose middle point has coinciding neighbours and so no
+// direction for the sampler.
 std::vector<cv::Point> withoutRepeats(const std::vector<cv::Point>& points)
 {
     std::vector<cv::Point> unique;
