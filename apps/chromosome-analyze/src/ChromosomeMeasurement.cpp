@@ -113,6 +113,7 @@ int smoothAxis(const std::vector<cv::Point>& traced, std::vector<cv::Point>& smo
 {
     Interpolation interpolation(traced);
     const int status = interpolation.getPoints(smoothed);
+    result.curveResult = status;
     MessageQueue queue;
     interpolation.getMsgQueue(queue);
     appendMessages(queue, result);
@@ -127,6 +128,7 @@ int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis
     cv::Point first, second;
     double firstConfidence = 0.0, secondConfidence = 0.0, ranking = 0.0;
     const int status = centromere.getCentromerePoints(first, second, firstConfidence, secondConfidence, ranking);
+    result.centromereStatus = status;
     MessageQueue queue;
     centromere.getMsgQueue(queue);
     appendMessages(queue, result);

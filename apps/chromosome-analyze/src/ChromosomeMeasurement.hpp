@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,9 @@ struct Candidate {
 struct ChromosomeResult {
     int id = 0;
     cv::Rect bbox;
-    int status = 0; ///< negative: the curve or the centromere library failed (see messages)
+    int status = 0;                      ///< negative: the curve or the centromere library failed (see messages)
+    std::optional<int> curveResult;      ///< what Interpolation::getPoints returned; empty when it did not run
+    std::optional<int> centromereStatus; ///< what Centromere::getCentromerePoints returned; empty when it did not run
     std::vector<cv::Point> outline;
     std::vector<cv::Point> axis; ///< the smoothed axis the centromere was searched on
     double axisLength = 0.0;     ///< tip to tip along the traced medial axis

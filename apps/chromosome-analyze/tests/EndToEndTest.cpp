@@ -92,8 +92,8 @@ TEST(EndToEnd, SampleCentromeresAreFound)
     // The image's own report is one JSON line with the documented keys.
     const nlohmann::json own = readJson(outDir / "metaphase.json");
     ASSERT_EQ(own["chromosomes"].size(), results[0].chromosomes.size());
-    for (const char* key : {"id", "bbox", "status", "axis", "axis_length", "first", "second", "ranking",
-                            "centromeric_index", "arm_lengths", "p_arm_end", "messages"})
+    for (const char* key : {"id", "bbox", "status", "curve", "centromere", "axis", "axis_length", "first", "second",
+                            "ranking", "centromeric_index", "arm_lengths", "p_arm_end", "messages"})
         EXPECT_TRUE(own["chromosomes"][0].contains(key)) << key;
     EXPECT_TRUE(std::filesystem::exists(outDir / "metaphase-overlay.png"));
     for (const ChromosomeResult& chromosome : results[0].chromosomes)
