@@ -10,6 +10,7 @@
 
 #include "AxisTracing.hpp"
 #include "CrossSections.hpp"
+#include "Geometry.hpp"
 
 namespace chromosome_analyze {
 
@@ -155,10 +156,7 @@ double arcLengthAt(const std::vector<cv::Point>& axis, cv::Point point, double b
             nearest = i;
         }
     }
-    double length = before;
-    for (std::size_t i = 1; i <= nearest; ++i)
-        length += cv::norm(axis[i] - axis[i - 1]);
-    return length;
+    return lengthAlong(axis, nearest, before);
 }
 
 ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& component, const AnalysisSettings& settings)
