@@ -11,6 +11,7 @@
 #include "Inputs.hpp"
 #include "Report.hpp"
 #include "Runner.hpp"
+#include "ScratchFolder.hpp"
 
 using namespace chromosome_analyze;
 
@@ -20,14 +21,6 @@ namespace {
 // the true one. Measured on the sample: at most 1.74 px and 0.030.
 constexpr double kTolerancePixels = 2.0;
 constexpr double kIndexTolerance = 0.035;
-
-std::filesystem::path freshFolder(const std::string& name)
-{
-    const auto dir = std::filesystem::path(SCRATCH_DIR) / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 nlohmann::json readJson(const std::filesystem::path& path)
 {
