@@ -45,7 +45,10 @@ void expectSameAsMatrices(const Points& samples, int span, const std::vector<dou
 {
     const std::vector<cv::Point2d> expectedValues = curveValuesWithMatrices(samples, span, tValues, tSteps, slopes);
     std::vector<cv::Point2d> values;
-    appendCurveValues(samples, span, tValues, tSteps, slopes, values);
+    curve_evaluation::forEachCurveValue(samples, span, tValues, tSteps, slopes, [&values](double x, double y) {
+        values.emplace_back(x, y);
+        return true;
+    });
     EXPECT_TRUE(sameBits(values, expectedValues));
 
     Points expected = {{-9, -9}};
