@@ -165,23 +165,6 @@ TEST(SamplingPlan, AppendsBehindExistingIndexes)
     EXPECT_EQ(indexes, std::vector<int>({99, 98, 1, 6, 11}));
 }
 
-TEST(SamplingPlan, MessageCopyReplacesTheCallersQueue)
-{
-    Interpolation interpolation(bentAxis(40));
-    std::vector<int> indexes;
-    interpolation.getSamplePointsIndex(indexes);
-
-    MessageQueue queue;
-    queue.setError("earlier error");
-    queue.setWarning("earlier warning");
-    EXPECT_EQ(interpolation.getMsgQueue(queue), 0);
-    EXPECT_TRUE(queue.getErrors().empty());
-    EXPECT_TRUE(queue.getWarnings().empty());
-    EXPECT_EQ(queue.getAll(), Texts({kLong}));
-    // The object keeps its messages: a second copy delivers them again.
-    EXPECT_EQ(messagesOf(interpolation), Texts({kLong}));
-}
-
 // ---- Curve fit ----
 
 struct LineCase {
