@@ -1,10 +1,9 @@
 #include "AxisTracing.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <functional>
 #include <limits>
-#include <queue>
 #include <utility>
 
 #include <opencv2/imgproc.hpp>
@@ -38,37 +37,52 @@ struct Distances {
     std::vector<int> previous;
 };
 
-// Dijkstra over the skeleton's 8-neighbourhood; a skeleton is small, so a plain heap will do.
+using Entry = std::pair<double, int>; // length, pixel
+
+// Every step is at least 1 long, so a step from a length in [k, k + 1) lands one or two bands on.
+constexpr std::size_t kBands = 3;
+
+std::size_t bandOf(double length) { return static_cast<std::size_t>(length) % kBands; }
+
+// Dijkstra over the skeleton's 8-neighbourhood. The pixels whose length lies in one band
+// [k, k + 1) cannot shorten one another, so each band is settled in one go, in the order a heap
+// would give them (by length, then index): the same lengths and paths, without the heap's
+// logarithm on skeletons of millions of pixels.
 Distances walkFrom(const Skeleton& graph, int start)
 {
     const std::size_t count = graph.pixels.size();
     Distances result{std::vector<double>(count, std::numeric_limits<double>::infinity()), std::vector<int>(count, -1)};
-    using Entry = std::pair<double, int>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    std::array<std::vector<Entry>, kBands> bands;
     result.length[static_cast<std::size_t>(start)] = 0.0;
-    open.push({0.0, start});
-    while (!open.empty()) {
-        const auto [length, current] = open.top();
-        open.pop();
-        if (length > result.length[static_cast<std::size_t>(current)])
-            continue;
-        const cv::Point at = graph.pixels[static_cast<std::size_t>(current)];
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                const cv::Point next(at.x + dx, at.y + dy);
-                if ((dx == 0 && dy == 0) || next.x < 0 || next.y < 0 || next.x >= graph.index.cols ||
-                    next.y >= graph.index.rows)
-                    continue;
-                const int neighbour = graph.index(next);
-                if (neighbour < 0)
-                    continue;
-                const double candidate = length + ((dx != 0 && dy != 0) ? kDiagonalStep : 1.0);
-                if (candidate < result.length[static_cast<std::size_t>(neighbour)]) {
-                    result.length[static_cast<std::size_t>(neighbour)] = candidate;
-                    result.previous[static_cast<std::size_t>(neighbour)] = current;
-                    open.push({candidate, neighbour});
+    bands[0].push_back({0.0, start});
+    std::size_t waiting = 1;
+    for (std::size_t band = 0; waiting > 0; band = (band + 1) % kBands) {
+        std::vector<Entry>& open = bands[band];
+        std::sort(open.begin(), open.end());
+        waiting -= open.size();
+        for (const auto& [length, current] : open) {
+            if (length > result.length[static_cast<std::size_t>(current)])
+                continue;
+            const cv::Point at = graph.pixels[static_cast<std::size_t>(current)];
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const cv::Point next(at.x + dx, at.y + dy);
+                    if ((dx == 0 && dy == 0) || next.x < 0 || next.y < 0 || next.x >= graph.index.cols ||
+                        next.y >= graph.index.rows)
+                        continue;
+                    const int neighbour = graph.index(next);
+                    if (neighbour < 0)
+                        continue;
+                    const double candidate = length + ((dx != 0 && dy != 0) ? kDiagonalStep : 1.0);
+                    if (candidate < result.length[static_cast<std::size_t>(neighbour)]) {
+                        result.length[static_cast<std::size_t>(neighbour)] = candidate;
+                        result.previous[static_cast<std::size_t>(neighbour)] = current;
+                        bands[bandOf(candidate)].push_back({candidate, neighbour});
+                        ++waiting;
+                    }
                 }
-            }
+        }
+        open.clear();
     }
     return result;
 }

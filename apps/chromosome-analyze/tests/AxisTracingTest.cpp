@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
 #include "AxisTracing.hpp"
+#include "Components.hpp"
+#include "ImageInput.hpp"
+#include "Thinning.hpp"
+#include "reference/HeapSkeletonPath.hpp"
 
 using namespace chromosome_analyze;
 
@@ -70,4 +78,35 @@ TEST(AxisTracing, DistanceToOutlineWalksOnToTheEdge)
     mask(cv::Rect(0, 3, 20, 5)).setTo(255); // inside up to column 19
     EXPECT_NEAR(distanceToOutline(mask, cv::Point(15, 5), cv::Point(10, 5)), 4.5, 0.51);
     EXPECT_DOUBLE_EQ(distanceToOutline(mask, cv::Point(15, 5), cv::Point(15, 5)), 0.0);
+}
+
+// Skeletons with many loops and branches, where the order in which equal lengths are settled
+// decides the path: noise, a mesh, and every chromosome of the sample.
+TEST(AxisTracing, LongestPathMatchesTheHeapReference)
+{
+    constexpr int kMeshSpacing = 4;
+    std::vector<std::pair<std::string, cv::Mat>> skeletons;
+    for (const int side : {30, 90, 250}) {
+        std::mt19937 random(static_cast<unsigned>(side));
+        cv::Mat noise(side, side, CV_8UC1);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                noise.at<uchar>(y, x) = (random() & 1U) != 0 ? 255 : 0;
+        skeletons.emplace_back("thinned noise " + std::to_string(side), thinZhangSuen(noise));
+        skeletons.emplace_back("raw noise " + std::to_string(side), noise);
+    }
+    cv::Mat mesh = cv::Mat::zeros(61, 83, CV_8UC1);
+    for (int i = 0; i < mesh.cols; i += kMeshSpacing)
+        mesh.col(i).setTo(255);
+    for (int i = 0; i < mesh.rows; i += kMeshSpacing)
+        mesh.row(i).setTo(255);
+    skeletons.emplace_back("mesh", mesh);
+    const LoadedImage sample = loadGreyImage(SAMPLE_IMAGE);
+    ASSERT_TRUE(sample.error.empty()) << sample.error;
+    for (const Component& component : findComponents(deriveMask(sample.pixels, false), 1))
+        skeletons.emplace_back("sample chromosome " + std::to_string(component.id), thinZhangSuen(component.mask));
+    for (const auto& [name, skeleton] : skeletons) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(longestSkeletonPath(skeleton), reference::longestSkeletonPath(skeleton));
+    }
 }
