@@ -14,6 +14,7 @@ struct RunOptions {
     std::filesystem::path mask;
     std::filesystem::path outDir = "chromosome-report";
     unsigned jobs = 0; ///< 0: one per core
+    bool resume = false;
     AnalysisSettings settings;
 };
 
