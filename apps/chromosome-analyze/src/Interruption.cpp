@@ -1,6 +1,7 @@
 #include "Interruption.hpp"
 
 #include <csignal>
+#include <initializer_list>
 
 namespace chromosome_analyze {
 
@@ -19,8 +20,12 @@ void stopOnSignals()
     sigemptyset(&action.sa_mask);
     // Restart interrupted calls; the next signal of the kind takes its default action.
     action.sa_flags = SA_RESTART | SA_RESETHAND;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        // A signal ignored from the start (a background job of a shell) stays ignored.
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+            sigaction(signal, &action, nullptr);
+    }
 }
 
 int stopSignal() { return receivedSignal; }

@@ -47,7 +47,8 @@ std::string prepareOutputFolder(const std::filesystem::path& outDir)
     // Written and removed again: the folder must take files before any image is analysed.
     AtomicFile probe(outDir, kWriteProbe);
     probe.write("");
-    return probe.error();
+    return probe.error().empty() ? std::string()
+                                 : "cannot write in the output folder " + pathText(outDir) + " (" + probe.error() + ")";
 }
 
 bool isImageReport(const std::filesystem::path& path)

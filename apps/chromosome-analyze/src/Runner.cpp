@@ -19,6 +19,11 @@ namespace chromosome_analyze {
 
 namespace {
 
+constexpr int kAllAnalysedExitCode = 0;
+constexpr int kNothingAnalysedExitCode = 1;
+constexpr int kSomeFailedExitCode = 3;
+constexpr int kSignalExitBase = 128; // the shell's code for a program ended by a signal
+
 void noteFailure(ImageResult& result, const std::string& error)
 {
     if (result.error.empty() && !error.empty())
@@ -50,13 +55,13 @@ ImageResult failedResult(const ImageJob& job, const std::string& error)
 
 // One image must never stop the others: whatever escapes (an allocation failure, an OpenCV
 // error on a strange file) becomes that image's error.
-ImageResult analyseAndDraw(const ImageJob& job, const AnalysisSettings& settings, const std::filesystem::path& outDir)
+ImageResult analyseAndDraw(const ImageJob& job, const AnalysisSettings& settings, const RunSetup& setup)
 {
     try {
-        AnalysedImage analysed = analyseImage(job, settings);
+        AnalysedImage analysed = setup.analyse(job, settings);
         ImageResult result = std::move(analysed.result);
         if (!analysed.grey.empty())
-            writePictures(analysed, settings, outDir, result);
+            writePictures(analysed, settings, setup.outDir, result);
         return result;
     } catch (const std::exception& failure) {
         return failedResult(job, std::string("analysis failed: ") + failure.what());
@@ -126,7 +131,7 @@ private:
                 return;
             }
         }
-        ImageResult result = analyseAndDraw(job, settings, setup.outDir);
+        ImageResult result = analyseAndDraw(job, settings, setup);
         const std::string line = imageReportLine(result, setup.run, setup.outDir);
         report.add(line, summaryOf(result));
         if (setup.onResult)
@@ -159,6 +164,18 @@ private:
 RunOutcome runJobs(const std::vector<ImageJob>& jobs, const AnalysisSettings& settings, const RunSetup& setup)
 {
     return Batch(jobs, settings, setup).run();
+}
+
+int exitCodeFor(const RunOutcome& outcome)
+{
+    const Summary& summary = outcome.summary;
+    if (outcome.stopSignal != 0)
+        return kSignalExitBase + outcome.stopSignal;
+    if (summary.chromosomes == summary.failedChromosomes)
+        return kNothingAnalysedExitCode;
+    if (summary.failedImages > 0 || summary.failedChromosomes > 0)
+        return kSomeFailedExitCode;
+    return kAllAnalysedExitCode;
 }
 
 } // namespace chromosome_analyze

@@ -17,6 +17,9 @@ using ProgressCallback = std::function<void(std::size_t done, std::size_t total)
 /// Called with each analysed image's index in the jobs and its result, from the worker thread.
 using ResultCallback = std::function<void(std::size_t index, const ImageResult& result)>;
 
+/// Analyses one image; analyseImage unless a test needs another.
+using ImageAnalyser = std::function<AnalysedImage(const ImageJob& job, const AnalysisSettings& settings)>;
+
 /// How a run is carried out.
 struct RunSetup {
     std::filesystem::path outDir;
@@ -25,6 +28,7 @@ struct RunSetup {
     RunInfo run;
     ProgressCallback progress;
     ResultCallback onResult; ///< may be empty
+    ImageAnalyser analyse = analyseImage;
 };
 
 /// What a run did.
@@ -39,5 +43,9 @@ struct RunOutcome {
 /// streams report.json as the images finish. Once stopSignal() is set no new image is started:
 /// the report lists the rest as not analysed. A failure of one image is that image's error.
 RunOutcome runJobs(const std::vector<ImageJob>& jobs, const AnalysisSettings& settings, const RunSetup& setup);
+
+/// The program's exit code for a finished run: 0 when every image and chromosome was analysed,
+/// 3 when some failed, 1 when no chromosome was, 128 + the signal when a signal stopped it.
+int exitCodeFor(const RunOutcome& outcome);
 
 } // namespace chromosome_analyze

@@ -26,10 +26,7 @@ namespace {
 
 using namespace chromosome_analyze;
 
-constexpr int kAllAnalysedExitCode = 0;
 constexpr int kNothingAnalysedExitCode = 1;
-constexpr int kSomeFailedExitCode = 3;
-constexpr int kSignalExitBase = 128; // the shell's code for a program ended by a signal
 constexpr int kProgressBarWidth = 30;
 
 void drawProgressBar(std::size_t done, std::size_t total)
@@ -56,18 +53,6 @@ std::set<std::string> outputsToKeep(const std::vector<ImageJob>& jobs, bool resu
         for (const ImageJob& job : jobs)
             keep.insert(job.outputName);
     return keep;
-}
-
-int exitCode(const RunOutcome& outcome)
-{
-    const Summary& summary = outcome.summary;
-    if (outcome.stopSignal != 0)
-        return kSignalExitBase + outcome.stopSignal;
-    if (summary.chromosomes == summary.failedChromosomes)
-        return kNothingAnalysedExitCode;
-    if (summary.failedImages > 0 || summary.failedChromosomes > 0)
-        return kSomeFailedExitCode;
-    return kAllAnalysedExitCode;
 }
 
 int run(const RunOptions& options)
@@ -107,7 +92,7 @@ int run(const RunOptions& options)
         std::cerr << "chromosome-analyze: stopped by a signal; " << outcome.summary.notAnalysed
                   << " image(s) not analysed, listed in the report\n";
     std::cout << summaryLine(outcome.summary) << "; report in " << report << "\n";
-    return exitCode(outcome);
+    return exitCodeFor(outcome);
 }
 
 } // namespace

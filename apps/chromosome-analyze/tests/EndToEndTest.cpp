@@ -9,28 +9,16 @@
 #include "Inputs.hpp"
 #include "Report.hpp"
 #include "Runner.hpp"
+#include "Scratch.hpp"
 
 using namespace chromosome_analyze;
+using namespace scratch;
 
 namespace {
 
 // How close the first candidate must come to the true centromere, and for how many.
 constexpr double kTolerancePixels = 5.0;
 constexpr double kShareWithinTolerance = 0.8;
-
-std::filesystem::path freshFolder(const std::string& name)
-{
-    const auto dir = std::filesystem::path(SCRATCH_DIR) / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-nlohmann::json readJson(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    return nlohmann::json::parse(in);
-}
 
 // The results in input order, as the run hands them over.
 std::vector<ImageResult> analyse(const std::vector<std::string>& inputs, const AnalysisSettings& settings,
