@@ -78,7 +78,10 @@ std::string utcNow()
     return text.data();
 }
 
-Json settingsToJson(const AnalysisSettings& settings, const std::filesystem::path& mask)
+Json optionalPath(const std::filesystem::path& path) { return path.empty() ? Json() : Json(pathText(path)); }
+
+Json settingsToJson(const AnalysisSettings& settings, const std::filesystem::path& mask,
+                    const std::filesystem::path& maskFolder)
 {
     return Json{{"window_percent", settings.windowPercent},
                 {"sigma", settings.gaussSigma},
@@ -89,7 +92,8 @@ Json settingsToJson(const AnalysisSettings& settings, const std::filesystem::pat
                 {"profiles", settings.profiles},
                 {"overlay", settings.overlay},
                 {"max_pixels", settings.maxPixels},
-                {"mask", mask.empty() ? Json() : Json(pathText(mask))}};
+                {"mask", optionalPath(mask)},
+                {"masks", optionalPath(maskFolder)}};
 }
 
 } // namespace
@@ -104,9 +108,10 @@ Summary& Summary::operator+=(const Summary& other)
     return *this;
 }
 
-RunInfo newRun(const AnalysisSettings& settings, const std::filesystem::path& mask)
+RunInfo newRun(const AnalysisSettings& settings, const std::filesystem::path& mask,
+               const std::filesystem::path& maskFolder)
 {
-    return {randomRunId(), utcNow(), settingsToJson(settings, mask), settings.overlay};
+    return {randomRunId(), utcNow(), settingsToJson(settings, mask, maskFolder), settings.overlay};
 }
 
 Json runToJson(const RunInfo& run)

@@ -29,8 +29,9 @@ struct RunInfo {
     bool overlay = true; ///< whether overlays are written
 };
 
-/// A new run with `settings` and the mask given for every image (may be empty).
-RunInfo newRun(const AnalysisSettings& settings, const std::filesystem::path& mask);
+/// A new run with `settings`, the mask given for every image and the folder of masks (either may be empty).
+RunInfo newRun(const AnalysisSettings& settings, const std::filesystem::path& mask,
+               const std::filesystem::path& maskFolder = {});
 
 /// The "run" object: id, started, settings.
 nlohmann::ordered_json runToJson(const RunInfo& run);

@@ -57,7 +57,7 @@ std::set<std::string> outputsToKeep(const std::vector<ImageJob>& jobs, bool resu
 
 int run(const RunOptions& options)
 {
-    const std::vector<ImageJob> jobs = makeJobs(expandInputs(options.inputs), options.mask);
+    const std::vector<ImageJob> jobs = makeJobs(expandInputs(options.inputs), options.mask, options.maskFolder);
     if (jobs.empty()) {
         std::cerr << "chromosome-analyze: no images found in the given folders\n";
         return kNothingAnalysedExitCode;
@@ -73,7 +73,7 @@ int run(const RunOptions& options)
     setup.outDir = options.outDir;
     setup.workers = workerCount(options.jobs);
     setup.resume = options.resume;
-    setup.run = newRun(options.settings, options.mask);
+    setup.run = newRun(options.settings, options.mask, options.maskFolder);
     if (isatty(STDERR_FILENO))
         setup.progress = drawProgressBar;
     // The images already keep every core busy; OpenCV's own threads would only compete.

@@ -6,13 +6,13 @@
 #include <nlohmann/json.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include "CollectedRun.hpp"
 #include "Inputs.hpp"
 #include "Report.hpp"
 #include "Runner.hpp"
-#include "Scratch.hpp"
+#include "ScratchFolder.hpp"
 
 using namespace chromosome_analyze;
-using namespace scratch;
 
 namespace {
 
@@ -20,21 +20,10 @@ namespace {
 constexpr double kTolerancePixels = 5.0;
 constexpr double kShareWithinTolerance = 0.8;
 
-// The results in input order, as the run hands them over.
 std::vector<ImageResult> analyse(const std::vector<std::string>& inputs, const AnalysisSettings& settings,
                                  const std::filesystem::path& outDir, RunOutcome* outcome = nullptr)
 {
-    const std::vector<ImageJob> jobs = makeJobs(expandInputs(inputs), {});
-    std::vector<ImageResult> results(jobs.size());
-    RunSetup setup;
-    setup.outDir = outDir;
-    setup.workers = 2;
-    setup.run = newRun(settings, {});
-    setup.onResult = [&](std::size_t index, const ImageResult& result) { results[index] = result; };
-    const RunOutcome done = runJobs(jobs, settings, setup);
-    if (outcome != nullptr)
-        *outcome = done;
-    return results;
+    return collectedRun(makeJobs(expandInputs(inputs), {}), settings, outDir, outcome);
 }
 
 // The analysed chromosome whose box holds the true centromere, or none.

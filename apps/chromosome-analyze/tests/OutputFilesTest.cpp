@@ -6,10 +6,9 @@
 
 #include "OutputFiles.hpp"
 #include "OutputFolder.hpp"
-#include "Scratch.hpp"
+#include "ScratchFolder.hpp"
 
 using namespace chromosome_analyze;
-using namespace scratch;
 
 namespace {
 

@@ -13,10 +13,9 @@
 #include "Inputs.hpp"
 #include "Interruption.hpp"
 #include "Runner.hpp"
-#include "Scratch.hpp"
+#include "ScratchFolder.hpp"
 
 using namespace chromosome_analyze;
-using namespace scratch;
 
 namespace {
 

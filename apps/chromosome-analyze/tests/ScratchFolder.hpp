@@ -7,10 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-// Files the tests write and read back, under the build's scratch folder.
-namespace scratch {
-
-// An empty folder of that name, whatever an earlier run left in it.
+/// An empty folder of that name under the tests' scratch folder (emptied when it exists).
 inline std::filesystem::path freshFolder(const std::string& name)
 {
     const auto dir = std::filesystem::path(SCRATCH_DIR) / name;
@@ -19,6 +16,7 @@ inline std::filesystem::path freshFolder(const std::string& name)
     return dir;
 }
 
+/// The whole text of a file.
 inline std::string contents(const std::filesystem::path& path)
 {
     std::ifstream in(path);
@@ -27,6 +25,5 @@ inline std::string contents(const std::filesystem::path& path)
     return text.str();
 }
 
+/// A JSON file's value.
 inline nlohmann::json readJson(const std::filesystem::path& path) { return nlohmann::json::parse(contents(path)); }
-
-} // namespace scratch
