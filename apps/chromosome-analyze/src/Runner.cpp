@@ -6,6 +6,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "Drawing.hpp"
@@ -93,8 +94,14 @@ public:
     {
         std::vector<std::thread> pool;
         const std::size_t threads = std::max<std::size_t>(1, std::min<std::size_t>(setup.workers, jobs.size()));
-        for (std::size_t t = 0; t < threads; ++t)
-            pool.emplace_back([this] { work(); });
+        try {
+            for (std::size_t t = 0; t < threads; ++t)
+                pool.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // Fewer workers than asked for still finish the run.
+        }
+        if (pool.empty())
+            work();
         for (std::thread& thread : pool)
             thread.join();
         RunOutcome outcome;
@@ -112,11 +119,35 @@ private:
             const std::size_t index = next++;
             if (index >= jobs.size())
                 return;
-            process(index);
+            processSafely(index);
             const std::lock_guard<std::mutex> lock(progressMutex);
             ++done;
             if (setup.progress)
                 setup.progress(done, jobs.size());
+        }
+    }
+
+    // Whatever escapes the image's own handling (memory running out while its entry is
+    // written) still leaves the image an entry, so that no exception ends a worker.
+    void processSafely(std::size_t index)
+    {
+        try {
+            process(index);
+        } catch (const std::exception& failure) {
+            addFailure(index, std::string("analysis failed: ") + failure.what());
+        } catch (...) {
+            addFailure(index, "analysis failed");
+        }
+    }
+
+    void addFailure(std::size_t index, const std::string& error)
+    {
+        try {
+            Summary counts;
+            counts.images = counts.failedImages = 1;
+            report.add(jsonLine(imageToJson(failedResult(jobs[index], error), setup.run)), counts);
+        } catch (...) {
+            // Nothing is left to record it with; the summary then counts one image fewer.
         }
     }
 
