@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <random>
 
 #include "OutputFiles.hpp"
@@ -35,6 +36,9 @@ Json messagesToJson(const ChromosomeResult& chromosome)
     return Json{{"errors", chromosome.errors}, {"warnings", chromosome.warnings}, {"infos", chromosome.infos}};
 }
 
+// A stage's own result under `key`, or null when the stage did not run.
+Json stageToJson(const char* key, const std::optional<int>& result) { return result ? Json{{key, *result}} : Json(); }
+
 Json chromosomeToJson(const ChromosomeResult& chromosome)
 {
     const cv::Rect& box = chromosome.bbox;
@@ -42,6 +46,8 @@ Json chromosomeToJson(const ChromosomeResult& chromosome)
     Json entry{{"id", chromosome.id},
                {"bbox", Json::array({box.x, box.y, box.width, box.height})},
                {"status", chromosome.status},
+               {"curve", stageToJson("result", chromosome.curveResult)},
+               {"centromere", stageToJson("status", chromosome.centromereStatus)},
                {"axis", pointsToJson(chromosome.axis)},
                {"axis_length", located ? Json(chromosome.axisLength) : Json()}};
     // A chromosome without a result keeps the keys, with null, so that readers need no special case.

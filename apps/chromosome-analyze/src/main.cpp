@@ -20,7 +20,7 @@
 #include "PathText.hpp"
 #include "Report.hpp"
 #include "Runner.hpp"
-#include "Version.hpp"
+#include "SamplePath.hpp"
 
 namespace {
 
