@@ -329,12 +329,8 @@ TEST(CurvePoints, CountsResultsAndMessageOrder)
 {
     const Texts fallback = {kShort, kTooFewFit, kFitFailed, kUsingInput};
     const CurveCase cases[] = {
-        {3, -300, 0, {kTooFewInput}},
-        {4, 300, 4, fallback},
-        {18, 300, 18, fallback},
-        {19, 0, 15, {kShort}},
-        {40, 0, 32, {kLong}},
-        {100, 0, 80, {kLong}},
+        {3, -300, 0, {kTooFewInput}}, {4, 300, 4, fallback}, {18, 300, 18, fallback},
+        {19, 0, 15, {kShort}},        {40, 0, 32, {kLong}},  {100, 0, 80, {kLong}},
     };
     for (const CurveCase& c : cases) {
         SCOPED_TRACE("n = " + std::to_string(c.n));
