@@ -2,6 +2,7 @@
 
 #include "Components.hpp"
 #include "ImageInput.hpp"
+#include "MaskDerivation.hpp"
 
 namespace chromosome_analyze {
 
