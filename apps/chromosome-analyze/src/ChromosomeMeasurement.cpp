@@ -21,6 +21,12 @@ constexpr int kCropPadding = 2;
 // How many traced points back from an end set the direction in which the axis is carried on
 // to the tip: enough to smooth the pixel staircase, few enough to follow a bend.
 constexpr std::size_t kEndDirectionReach = 5;
+// How far from each tip, in half-widths, the search leaves the axis out: the rounded end
+// narrows like a constriction there, while the short arm of a chromosome with its
+// centromere near one end is still longer than that.
+constexpr double kEndCapPerHalfWidth = 0.5;
+// The centromere search needs at least this many axis points.
+constexpr std::size_t kFewestSearchPoints = 3;
 
 struct LocalFrame {
     cv::Point origin;
@@ -91,20 +97,48 @@ Tip tipBeyond(const cv::Mat& mask, cv::Point end, cv::Point inward)
     return {cv::Point2d(end) + direction * reach, reach};
 }
 
-// Arm lengths along the traced axis carried on to the outline at both ends, so that the
-// index measures the whole chromosome and not only the part the skeleton reaches.
-void measureArms(const std::vector<cv::Point>& traced, const LocalFrame& frame, ChromosomeResult& result)
+struct AxisExtent {
+    Tip start;
+    Tip end;
+    double length = 0.0; ///< tip to tip along the traced axis
+};
+
+// The traced axis carried on to the outline at both ends, so that lengths measure the whole
+// chromosome and not only the part the skeleton reaches.
+AxisExtent extentOf(const std::vector<cv::Point>& traced, const cv::Mat& mask)
 {
     const std::size_t reach = std::min(kEndDirectionReach, traced.size() - 1);
-    const Tip start = tipBeyond(frame.mask, traced.front(), traced[reach]);
-    const Tip end = tipBeyond(frame.mask, traced.back(), traced[traced.size() - 1 - reach]);
-    result.axisLength = start.reach + polylineLength(traced) + end.reach;
-    const double atFirst = arcLengthAt(traced, result.first.point - frame.origin, start.reach);
+    AxisExtent extent{tipBeyond(mask, traced.front(), traced[reach]),
+                      tipBeyond(mask, traced.back(), traced[traced.size() - 1 - reach])};
+    extent.length = extent.start.reach + polylineLength(traced) + extent.end.reach;
+    return extent;
+}
+
+// Distance from the axis to the outline, the median along the traced axis: constrictions and
+// tips are short stretches and do not move it.
+double halfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat& mask)
+{
+    cv::Mat distances;
+    cv::distanceTransform(mask, distances, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    std::vector<float> along;
+    along.reserve(traced.size());
+    for (const cv::Point& p : traced)
+        along.push_back(distances.at<float>(p));
+    const auto middle = along.begin() + static_cast<std::ptrdiff_t>(along.size() / 2);
+    std::nth_element(along.begin(), middle, along.end());
+    return *middle;
+}
+
+void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent, const LocalFrame& frame,
+                 ChromosomeResult& result)
+{
+    result.axisLength = extent.length;
+    const double atFirst = arcLengthAt(traced, result.first.point - frame.origin, extent.start.reach);
     const bool shortArmAtStart = atFirst <= result.axisLength - atFirst;
     result.shortArm = std::min(atFirst, result.axisLength - atFirst);
     result.longArm = result.axisLength - result.shortArm;
     result.centromericIndex = result.axisLength > 0.0 ? result.shortArm / result.axisLength : 0.0;
-    const cv::Point2d tip = shortArmAtStart ? start.point : end.point;
+    const cv::Point2d tip = shortArmAtStart ? extent.start.point : extent.end.point;
     result.shortArmEnd = cv::Point(cvRound(tip.x), cvRound(tip.y)) + frame.origin;
 }
 
@@ -118,7 +152,7 @@ int smoothAxis(const std::vector<cv::Point>& traced, std::vector<cv::Point>& smo
     return status;
 }
 
-int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis, const AnalysisSettings& settings,
+int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis, const SearchSettings& settings,
                      ChromosomeResult& result)
 {
     Centromere centromere(frame.grey, frame.mask, axis, settings.windowPercent, settings.gaussSigma, settings.gaussMean,
@@ -156,6 +190,18 @@ double arcLengthAt(const std::vector<cv::Point>& axis, cv::Point point, double b
     return length;
 }
 
+std::vector<cv::Point> withoutEndCaps(const std::vector<cv::Point>& axis, const std::vector<cv::Point>& traced,
+                                      const AxisExtent& extent, double cap)
+{
+    std::vector<cv::Point> kept;
+    for (const cv::Point& p : axis) {
+        const double position = arcLengthAt(traced, p, extent.start.reach);
+        if (position >= cap && extent.length - position >= cap)
+            kept.push_back(p);
+    }
+    return kept.size() >= kFewestSearchPoints ? kept : axis;
+}
+
 ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& component, const AnalysisSettings& settings)
 {
     ChromosomeResult result;
@@ -169,16 +215,20 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
     result.status = smoothAxis(traced, smoothed, result);
     if (result.status < 0)
         return result;
-    const std::vector<cv::Point> axis = withoutRepeats(smoothed);
+    const AxisExtent extent = extentOf(traced, frame.mask);
+    const double halfWidth = halfWidthAlong(traced, frame.mask);
+    result.settings = searchSettingsFor(settings, halfWidth);
+    const std::vector<cv::Point> axis =
+        withoutEndCaps(withoutRepeats(smoothed), traced, extent, kEndCapPerHalfWidth * halfWidth);
     result.axis = shifted(axis, frame.origin);
 
-    result.status = locateCentromere(frame, axis, settings, result);
+    result.status = locateCentromere(frame, axis, result.settings, result);
     if (result.status < 0)
         return result;
-    measureArms(traced, frame, result);
+    measureArms(traced, extent, frame, result);
     if (settings.profiles)
-        result.sections = sampleCrossSections(frame.mask, frame.grey, axis, settings, result.first.point - frame.origin,
-                                              result.second.point - frame.origin);
+        result.sections = sampleCrossSections(frame.mask, frame.grey, axis, result.settings,
+                                              result.first.point - frame.origin, result.second.point - frame.origin);
     return result;
 }
 

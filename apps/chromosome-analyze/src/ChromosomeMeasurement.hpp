@@ -32,7 +32,8 @@ struct ChromosomeResult {
     cv::Rect bbox;
     int status = 0; ///< negative: the curve or the centromere library failed (see messages)
     std::vector<cv::Point> outline;
-    std::vector<cv::Point> axis; ///< the smoothed axis the centromere was searched on
+    SearchSettings settings;     ///< what the search ran with, fitted to this chromosome's width
+    std::vector<cv::Point> axis; ///< the smoothed axis the centromere was searched on, end caps left out
     double axisLength = 0.0;     ///< tip to tip along the traced medial axis
     Candidate first;
     Candidate second;

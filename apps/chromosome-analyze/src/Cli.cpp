@@ -42,15 +42,15 @@ void addSettingOptions(CLI::App& app, AnalysisSettings& settings)
                    "Window removed around the first candidate before the second is searched, in percent of the axis")
         ->check(CLI::Range(0, kMaxWindowPercent))
         ->capture_default_str();
-    app.add_option("--sigma", settings.gaussSigma, "Standard deviation of the cross-section weights, in pixels")
-        ->check(greaterThanZero())
-        ->capture_default_str();
+    app.add_option("--sigma", settings.gaussSigma,
+                   "Standard deviation of the cross-section weights, in pixels (default: from each chromosome's width)")
+        ->check(greaterThanZero());
     app.add_option("--mean", settings.gaussMean, "Offset from the axis where the weights peak, in pixels")
         ->check(CLI::Range(-kMaxMeanMagnitude, kMaxMeanMagnitude))
         ->capture_default_str();
-    app.add_option("--max-offset", settings.maxOffset, "How far a cross-section reaches on each side, in pixels")
-        ->check(CLI::Range(0, kMaxOffsetLimit))
-        ->capture_default_str();
+    app.add_option("--max-offset", settings.maxOffset,
+                   "How far a cross-section reaches on each side, in pixels (default: from each chromosome's width)")
+        ->check(CLI::Range(0, kMaxOffsetLimit));
 }
 
 std::string checkCombination(const RunOptions& options)

@@ -33,7 +33,7 @@ std::vector<double> combine(const std::vector<double>& widths, const std::vector
 } // namespace
 
 CrossSections sampleCrossSections(const cv::Mat& mask, const cv::Mat& grey, const std::vector<cv::Point>& axis,
-                                  const AnalysisSettings& settings, cv::Point first, cv::Point second)
+                                  const SearchSettings& settings, cv::Point first, cv::Point second)
 {
     Centromere weights(grey, mask, axis, settings.windowPercent, settings.gaussSigma, settings.gaussMean,
                        settings.maxOffset);

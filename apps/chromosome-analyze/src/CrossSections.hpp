@@ -11,6 +11,6 @@ namespace chromosome_analyze {
 /// Width, mean weighted grey and combined series along `axis`, sampled as the centromere search
 /// samples them, with the entries of the two candidates. Empty series when sampling fails.
 CrossSections sampleCrossSections(const cv::Mat& mask, const cv::Mat& grey, const std::vector<cv::Point>& axis,
-                                  const AnalysisSettings& settings, cv::Point first, cv::Point second);
+                                  const SearchSettings& settings, cv::Point first, cv::Point second);
 
 } // namespace chromosome_analyze
