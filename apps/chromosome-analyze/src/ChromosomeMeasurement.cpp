@@ -25,6 +25,7 @@ constexpr std::size_t kEndDirectionReach = 5;
 // narrows like a constriction there, while the short arm of a chromosome with its
 // centromere near one end is still longer than that.
 constexpr double kEndCapPerHalfWidth = 0.5;
+constexpr double kPixelCentreToEdge = 0.5;
 // The centromere search needs at least this many axis points.
 constexpr std::size_t kFewestSearchPoints = 3;
 
@@ -115,7 +116,8 @@ AxisExtent extentOf(const std::vector<cv::Point>& traced, const cv::Mat& mask)
 }
 
 // Distance from the axis to the outline, the median along the traced axis: constrictions and
-// tips are short stretches and do not move it.
+// tips are short stretches and do not move it. The outline lies half a pixel before the first
+// background pixel, to which the transform measures.
 double halfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat& mask)
 {
     cv::Mat distances;
@@ -126,7 +128,7 @@ double halfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat& mask)
         along.push_back(distances.at<float>(p));
     const auto middle = along.begin() + static_cast<std::ptrdiff_t>(along.size() / 2);
     std::nth_element(along.begin(), middle, along.end());
-    return *middle;
+    return std::max(0.0, *middle - kPixelCentreToEdge);
 }
 
 void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent, const LocalFrame& frame,

@@ -15,8 +15,9 @@ constexpr int kLevels = 256;
 // A 3x3 median removes single-pixel noise without moving an outline.
 constexpr int kDenoiseAperture = 3;
 // Where the mask starts, as a share of the way from the background level up to the typical
-// chromosome level: low enough to keep pale bands and dim ends, clear of the background.
-constexpr double kContrastShare = 0.1;
+// chromosome level: low enough to keep pale bands and dim ends, high enough to leave the
+// blurred fringe of the outline outside.
+constexpr double kContrastShare = 0.2;
 // The threshold also stays this many background deviations above the background level.
 constexpr double kBackgroundDeviations = 3.0;
 // Otsu splits any frame in two; the split is a chromosome only when its classes lie further
@@ -107,7 +108,8 @@ cv::Mat deriveMask(const cv::Mat& grey, bool brightOnDark)
     const double split = cv::threshold(signal, background, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
     cv::Mat foreground;
     cv::bitwise_not(background, foreground);
-    if (cv::countNonZero(foreground) == 0)
+    // Otsu splits a flat frame anywhere; one class empty is no split at all.
+    if (cv::countNonZero(foreground) == 0 || cv::countNonZero(background) == 0)
         return mask;
     const Histogram backgroundLevels = histogramOf(signal, background);
     const int backgroundLevel = modeOf(backgroundLevels);

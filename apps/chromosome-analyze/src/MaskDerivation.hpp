@@ -5,7 +5,7 @@
 namespace chromosome_analyze {
 
 /// Mask of the chromosomes in `grey` (dark on light by default, bright on dark when
-/// `brightOnDark`): 255 where a pixel stands out of the background by a tenth of the
+/// `brightOnDark`): 255 where a pixel stands out of the background by a fifth of the
 /// chromosomes' contrast, 0 elsewhere. A frame without contrast above its noise
 /// (flat, or pure noise) gives an empty mask.
 cv::Mat deriveMask(const cv::Mat& grey, bool brightOnDark);
