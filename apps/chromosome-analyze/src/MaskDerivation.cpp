@@ -14,11 +14,14 @@ namespace {
 constexpr int kLevels = 256;
 // A 3x3 median removes single-pixel noise without moving an outline.
 constexpr int kDenoiseAperture = 3;
-// Where the mask starts, as a share of the way from the background level up to the typical
-// chromosome level: low enough to keep pale bands and dim ends, high enough to leave the
-// blurred fringe of the outline outside.
+constexpr uchar kInside = 255;
+// Levels as shares of the way from the background level up to the typical chromosome level.
+// Certainly chromosome: half way, where the outline of a blurred edge lies.
+constexpr double kSeedShare = 0.5;
+// Possibly chromosome, when next to one: a fifth of the way, low enough for pale bands and dim
+// ends, clear of the background.
 constexpr double kContrastShare = 0.2;
-// The threshold also stays this many background deviations above the background level.
+// The dim level also stays this many background deviations above the background level.
 constexpr double kBackgroundDeviations = 3.0;
 // Otsu splits any frame in two; the split is a chromosome only when its classes lie further
 // apart than this many noise deviations (pure noise gives about 0.4, real cells 2.4 and more) ...
@@ -29,6 +32,8 @@ constexpr double kMinContrast = 8.0;
 // differences have twice the variance of the pixels.
 constexpr double kMadToSigma = 1.0 / 0.6745;
 const double kDifferenceToPixel = 1.0 / std::sqrt(2.0);
+
+constexpr int kConnectivity = 8;
 
 using Histogram = std::array<double, kLevels>;
 
@@ -91,13 +96,56 @@ double backgroundNoise(const cv::Mat& raw, const cv::Mat& background)
     return *middle * kMadToSigma * kDifferenceToPixel;
 }
 
+constexpr int kNoPart = 0;
+constexpr int kSeveralParts = -1;
+
+// Which part of `seeds` each region of `dimLabels` touches (8-connected): kNoPart, the part's
+// label, or kSeveralParts.
+std::vector<int> partsTouched(const cv::Mat& dimLabels, int dimCount, const cv::Mat& seedLabels)
+{
+    std::vector<int> touched(static_cast<std::size_t>(dimCount), kNoPart);
+    for (int y = 0; y < dimLabels.rows; ++y)
+        for (int x = 0; x < dimLabels.cols; ++x) {
+            const int region = dimLabels.at<int>(y, x);
+            if (region == 0)
+                continue;
+            int& part = touched[static_cast<std::size_t>(region)];
+            for (int ny = std::max(0, y - 1); ny <= std::min(dimLabels.rows - 1, y + 1); ++ny)
+                for (int nx = std::max(0, x - 1); nx <= std::min(dimLabels.cols - 1, x + 1); ++nx) {
+                    const int seed = seedLabels.at<int>(ny, nx);
+                    if (seed != 0 && seed != part && part != kSeveralParts)
+                        part = part == kNoPart ? seed : kSeveralParts;
+                }
+        }
+    return touched;
+}
+
+// A dim region (a pale band, a dim end, the fringe of the outline) joins the one chromosome it
+// touches. One that touches none is a speck; one that touches several lies between
+// chromosomes close together and would join them.
+cv::Mat withDimPartsOfOneChromosome(const cv::Mat& seeds, const cv::Mat& dim)
+{
+    cv::Mat seedLabels, dimLabels;
+    cv::connectedComponents(seeds, seedLabels, kConnectivity, CV_32S);
+    const int dimCount = cv::connectedComponents(dim, dimLabels, kConnectivity, CV_32S);
+    const std::vector<int> touched = partsTouched(dimLabels, dimCount, seedLabels);
+    cv::Mat mask = seeds.clone();
+    for (int y = 0; y < dim.rows; ++y)
+        for (int x = 0; x < dim.cols; ++x) {
+            const int region = dimLabels.at<int>(y, x);
+            if (region != 0 && touched[static_cast<std::size_t>(region)] > kNoPart)
+                mask.at<uchar>(y, x) = kInside;
+        }
+    return mask;
+}
+
 } // namespace
 
 cv::Mat deriveMask(const cv::Mat& grey, bool brightOnDark)
 {
-    cv::Mat mask = cv::Mat::zeros(grey.size(), CV_8UC1);
+    const cv::Mat none = cv::Mat::zeros(grey.size(), CV_8UC1);
     if (grey.empty())
-        return mask;
+        return none;
     // Chromosomes bright from here on.
     cv::Mat raw = grey.clone();
     if (!brightOnDark)
@@ -110,17 +158,20 @@ cv::Mat deriveMask(const cv::Mat& grey, bool brightOnDark)
     cv::bitwise_not(background, foreground);
     // Otsu splits a flat frame anywhere; one class empty is no split at all.
     if (cv::countNonZero(foreground) == 0 || cv::countNonZero(background) == 0)
-        return mask;
+        return none;
     const Histogram backgroundLevels = histogramOf(signal, background);
     const int backgroundLevel = modeOf(backgroundLevels);
     const double contrast = medianOf(histogramOf(signal, foreground)) - backgroundLevel;
     const double noise = std::max(backgroundNoise(raw, background), 1.0);
     if (contrast < kContrastToNoise * noise || contrast < kMinContrast)
-        return mask;
+        return none;
     const double margin =
         std::max(kContrastShare * contrast, kBackgroundDeviations * spreadBelow(backgroundLevels, backgroundLevel));
-    cv::threshold(signal, mask, std::min(backgroundLevel + margin, split), 255, cv::THRESH_BINARY);
-    return mask;
+    cv::Mat seeds, dim;
+    cv::threshold(signal, seeds, std::min(backgroundLevel + kSeedShare * contrast, split), kInside, cv::THRESH_BINARY);
+    cv::threshold(signal, dim, std::min(backgroundLevel + margin, split), kInside, cv::THRESH_BINARY);
+    dim.setTo(0, seeds);
+    return withDimPartsOfOneChromosome(seeds, dim);
 }
 
 } // namespace chromosome_analyze

@@ -5,9 +5,9 @@
 namespace chromosome_analyze {
 
 /// Mask of the chromosomes in `grey` (dark on light by default, bright on dark when
-/// `brightOnDark`): 255 where a pixel stands out of the background by a fifth of the
-/// chromosomes' contrast, 0 elsewhere. A frame without contrast above its noise
-/// (flat, or pure noise) gives an empty mask.
+/// `brightOnDark`): 255 where a pixel stands out of the background by half the chromosomes'
+/// contrast, and where dimmer pixels (down to a fifth) join exactly one such part; 0 elsewhere.
+/// A frame without contrast above its noise (flat, or pure noise) gives an empty mask.
 cv::Mat deriveMask(const cv::Mat& grey, bool brightOnDark);
 
 } // namespace chromosome_analyze
