@@ -10,6 +10,7 @@
 
 #include "AxisTracing.hpp"
 #include "CrossSections.hpp"
+#include "Geometry.hpp"
 
 namespace chromosome_analyze {
 
@@ -54,8 +55,9 @@ std::vector<cv::Point> shifted(const std::vector<cv::Point>& points, cv::Point o
     return moved;
 }
 
-// Rounding the resampled curve can put two points on one pixel; a repeat could leave an
-// axis point whose neighbours coincide, where the sampler finds no direction.
+// Rounding the resampled curve can put consecutive points on one pixel. Each pixel is sampled
+// once, and no run of three is left, whose middle point has coinciding neighbours and so no
+// direction for the sampler.
 std::vector<cv::Point> withoutRepeats(const std::vector<cv::Point>& points)
 {
     std::vector<cv::Point> unique;
@@ -148,6 +150,7 @@ int smoothAxis(const std::vector<cv::Point>& traced, std::vector<cv::Point>& smo
 {
     Interpolation interpolation(traced);
     const int status = interpolation.getPoints(smoothed);
+    result.curveResult = status;
     MessageQueue queue;
     interpolation.getMsgQueue(queue);
     appendMessages(queue, result);
@@ -155,13 +158,14 @@ int smoothAxis(const std::vector<cv::Point>& traced, std::vector<cv::Point>& smo
 }
 
 int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis, const SearchSettings& settings,
-                     ChromosomeResult& result)
+                     bool profiles, ChromosomeResult& result)
 {
     Centromere centromere(frame.grey, frame.mask, axis, settings.windowPercent, settings.gaussSigma, settings.gaussMean,
                           settings.maxOffset);
     cv::Point first, second;
     double firstConfidence = 0.0, secondConfidence = 0.0, ranking = 0.0;
     const int status = centromere.getCentromerePoints(first, second, firstConfidence, secondConfidence, ranking);
+    result.centromereStatus = status;
     MessageQueue queue;
     centromere.getMsgQueue(queue);
     appendMessages(queue, result);
@@ -170,6 +174,8 @@ int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis
     result.first = {first + frame.origin, firstConfidence};
     result.second = {second + frame.origin, secondConfidence};
     result.ranking = ranking;
+    if (profiles)
+        result.sections = searchCrossSections(centromere);
     return status;
 }
 
@@ -186,10 +192,7 @@ double arcLengthAt(const std::vector<cv::Point>& axis, cv::Point point, double b
             nearest = i;
         }
     }
-    double length = before;
-    for (std::size_t i = 1; i <= nearest; ++i)
-        length += cv::norm(axis[i] - axis[i - 1]);
-    return length;
+    return lengthAlong(axis, nearest, before);
 }
 
 std::vector<cv::Point> withoutEndCaps(const std::vector<cv::Point>& axis, const std::vector<cv::Point>& traced,
@@ -224,13 +227,10 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
         withoutEndCaps(withoutRepeats(smoothed), traced, extent, kEndCapPerHalfWidth * halfWidth);
     result.axis = shifted(axis, frame.origin);
 
-    result.status = locateCentromere(frame, axis, result.settings, result);
+    result.status = locateCentromere(frame, axis, result.settings, settings.profiles, result);
     if (result.status < 0)
         return result;
     measureArms(traced, extent, frame, result);
-    if (settings.profiles)
-        result.sections = sampleCrossSections(frame.mask, frame.grey, axis, result.settings,
-                                              result.first.point - frame.origin, result.second.point - frame.origin);
     return result;
 }
 

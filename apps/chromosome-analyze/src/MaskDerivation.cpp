@@ -18,9 +18,9 @@ constexpr uchar kInside = 255;
 // Levels as shares of the way from the background level up to the typical chromosome level.
 // Certainly chromosome: half way, where the outline of a blurred edge lies.
 constexpr double kSeedShare = 0.5;
-// Possibly chromosome, when next to one: a fifth of the way, low enough for pale bands and dim
+// Possibly chromosome, when next to one: a quarter of the way, low enough for pale bands and dim
 // ends, clear of the background.
-constexpr double kContrastShare = 0.2;
+constexpr double kContrastShare = 0.25;
 // The dim level also stays this many background deviations above the background level.
 constexpr double kBackgroundDeviations = 3.0;
 // Otsu splits any frame in two; the split is a chromosome only when its classes lie further

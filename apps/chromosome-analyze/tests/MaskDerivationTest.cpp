@@ -12,8 +12,8 @@ namespace {
 
 constexpr uchar kBackground = 230;
 constexpr uchar kChromosome = 60;
-// A quarter of the way from the background to the chromosome: dim, but above the mask's start.
-constexpr uchar kPale = 190;
+// A third of the way from the background to the chromosome: dim, but above where the mask starts.
+constexpr uchar kPale = 173;
 const cv::Rect kBody(20, 10, 14, 50);
 const cv::Rect kPaleBand(20, 30, 11, 6); // leaves three dark columns at the side
 const cv::Rect kDimEnd(20, 54, 14, 6);
