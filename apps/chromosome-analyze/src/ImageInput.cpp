@@ -216,12 +216,4 @@ LoadedImage loadMask(const std::filesystem::path& path, cv::Size expected)
     return {binary, {}, {}};
 }
 
-cv::Mat deriveMask(const cv::Mat& grey, bool brightOnDark)
-{
-    cv::Mat mask;
-    const int polarity = brightOnDark ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV;
-    cv::threshold(grey, mask, 0, 255, polarity | cv::THRESH_OTSU);
-    return mask;
-}
-
 } // namespace chromosome_analyze

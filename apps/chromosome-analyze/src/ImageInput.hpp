@@ -28,8 +28,4 @@ LoadedImage loadGreyImage(const std::filesystem::path& path, std::int64_t maxPix
 /// chromosome. Returns a 0/255 mask, or an error when unreadable or its size differs from `expected`.
 LoadedImage loadMask(const std::filesystem::path& path, cv::Size expected);
 
-/// Otsu threshold of `grey`: 255 where a chromosome is, dark ones by default, bright ones
-/// when `brightOnDark`; 0 elsewhere.
-cv::Mat deriveMask(const cv::Mat& grey, bool brightOnDark);
-
 } // namespace chromosome_analyze
