@@ -2,16 +2,21 @@
 
 #include "Components.hpp"
 #include "ImageInput.hpp"
+#include "MaskDerivation.hpp"
+#include "PathText.hpp"
 
 namespace chromosome_analyze {
 
 namespace {
 
-LoadedImage maskFor(const ImageJob& job, const cv::Mat& grey, const AnalysisSettings& settings)
+LoadedImage maskFor(const ImageJob& job, const LoadedImage& image, const AnalysisSettings& settings)
 {
-    if (!job.mask.empty())
-        return loadMask(job.mask, grey.size());
-    return {deriveMask(grey, settings.brightOnDark), {}};
+    LoadedImage mask = job.mask.empty() ? LoadedImage{deriveMask(image.pixels, settings.brightOnDark), {}, {}}
+                                        : loadMask(job.mask, image.pixels.size());
+    // Transparent pixels are background, whatever their grey.
+    if (!mask.pixels.empty() && !image.transparent.empty())
+        mask.pixels.setTo(0, image.transparent);
+    return mask;
 }
 
 } // namespace
@@ -20,9 +25,9 @@ AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings
 {
     AnalysedImage analysed;
     ImageResult& result = analysed.result;
-    result.file = job.image.string();
+    result.file = pathText(job.image);
     result.outputName = job.outputName;
-    LoadedImage image = loadGreyImage(job.image);
+    LoadedImage image = loadGreyImage(job.image, settings.maxPixels);
     if (!image.error.empty()) {
         result.error = image.error;
         return analysed;
@@ -30,19 +35,27 @@ AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings
     analysed.grey = image.pixels;
     result.width = image.pixels.cols;
     result.height = image.pixels.rows;
-    const LoadedImage mask = maskFor(job, image.pixels, settings);
+    const LoadedImage mask = maskFor(job, image, settings);
     if (!mask.error.empty()) {
         result.error = mask.error;
         return analysed;
     }
-    const std::vector<Component> components = findComponents(mask.pixels, settings.minArea);
+    analysePixels(image.pixels, mask.pixels, settings, result);
+    return analysed;
+}
+
+void analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSettings& settings, ImageResult& result)
+{
+    result.width = grey.cols;
+    result.height = grey.rows;
+    const cv::Mat chromosomes = mask.empty() ? deriveMask(grey, settings.brightOnDark) : mask;
+    const std::vector<Component> components = findComponents(chromosomes, settings.minArea);
     if (components.empty()) {
         result.error = "no chromosome found";
-        return analysed;
+        return;
     }
     for (const Component& component : components)
-        result.chromosomes.push_back(analyseChromosome(image.pixels, component, settings));
-    return analysed;
+        result.chromosomes.push_back(analyseChromosome(grey, component, settings));
 }
 
 } // namespace chromosome_analyze

@@ -11,6 +11,7 @@
 #include "AxisTracing.hpp"
 #include "Components.hpp"
 #include "ImageInput.hpp"
+#include "MaskDerivation.hpp"
 #include "Thinning.hpp"
 #include "reference/HeapSkeletonPath.hpp"
 

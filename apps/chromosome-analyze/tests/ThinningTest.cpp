@@ -10,6 +10,7 @@
 
 #include "Components.hpp"
 #include "ImageInput.hpp"
+#include "MaskDerivation.hpp"
 #include "Thinning.hpp"
 
 using namespace chromosome_analyze;
