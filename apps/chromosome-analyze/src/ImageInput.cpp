@@ -11,6 +11,8 @@ constexpr int kGreyChannels = 1;
 constexpr int kColourChannels = 3;
 constexpr int kColourAlphaChannels = 4;
 
+} // namespace
+
 cv::Mat toGrey(const cv::Mat& image)
 {
     cv::Mat grey;
@@ -29,8 +31,6 @@ cv::Mat toGrey(const cv::Mat& image)
     }
     return grey;
 }
-
-} // namespace
 
 LoadedImage loadGreyImage(const std::filesystem::path& path)
 {

@@ -13,6 +13,10 @@ struct LoadedImage {
     std::string error;
 };
 
+/// The grey pixels of an 8-bit image: grey as it is (shared), BGR and BGRA converted;
+/// empty for any other number of channels.
+cv::Mat toGrey(const cv::Mat& image);
+
 /// Reads an 8-bit image (grey, colour or with alpha) and converts it to grey.
 /// Fails with a reason when the file cannot be read or its pixels are not 8-bit.
 LoadedImage loadGreyImage(const std::filesystem::path& path);

@@ -1,0 +1,87 @@
+#include "AnalyzeBinding.hpp"
+
+#include <string>
+
+#include "ImageAnalysis.hpp"
+#include "ImageArrays.hpp"
+#include "ImageInput.hpp"
+#include "JsonToPython.hpp"
+#include "Report.hpp"
+#include "Settings.hpp"
+
+namespace py = pybind11;
+
+namespace chromosome_analysis_python {
+
+namespace {
+
+using chromosome_analyze::AnalysisSettings;
+
+constexpr const char* kAnalyzeDoc = R"(Analyses one image exactly as chromosome-analyze does.
+
+image is a uint8 array: (rows, columns) grey, or (rows, columns, 3) BGR or (rows, columns, 4)
+BGRA colour (OpenCV's channel order, as cv2.imread gives it), converted to grey as the program
+does. mask, of the same rows and columns, is nonzero inside chromosomes (grey or colour like
+image); None derives it with Otsu's threshold, chromosomes dark on light unless bright. The
+keyword settings are the program's options --window-percent, --sigma, --mean, --max-offset and
+--min-area, with the same defaults; a value the libraries refuse gives each chromosome its
+negative status. The GIL is released while the image is analysed.
+
+Returns the program's per-image report entry as a dict (see README, Report schema), without
+"file" and "outputs", which name files: "width", "height", "error" (None, or why the image could
+not be analysed, such as "no chromosome found") and "chromosomes".)";
+
+// The pixels of an analysed image name no file and write none.
+constexpr const char* kFileKeys[] = {"file", "outputs"};
+
+std::string sizeText(const cv::Mat& image) { return std::to_string(image.rows) + " x " + std::to_string(image.cols); }
+
+nlohmann::ordered_json analyseGrey(const cv::Mat& image, const cv::Mat& mask, const AnalysisSettings& settings)
+{
+    const cv::Mat grey = chromosome_analyze::toGrey(image);
+    const cv::Mat chromosomes = mask.empty() ? mask : chromosome_analyze::toGrey(mask);
+    nlohmann::ordered_json report =
+        chromosome_analyze::imageToJson(chromosome_analyze::analysePixels(grey, chromosomes, settings));
+    for (const char* key : kFileKeys)
+        report.erase(key);
+    return report;
+}
+
+py::object analyze(const py::handle& imageArray, const py::handle& maskArray, bool bright, int windowPercent,
+                   double sigma, double mean, int maxOffset, int minArea)
+{
+    const ImageView image = eightBitImageFrom(imageArray, "image");
+    ImageView mask;
+    if (!maskArray.is_none()) {
+        mask = eightBitImageFrom(maskArray, "mask");
+        if (mask.pixels.size() != image.pixels.size())
+            throw py::value_error("mask is " + sizeText(mask.pixels) + " pixels, the image " + sizeText(image.pixels));
+    }
+    AnalysisSettings settings;
+    settings.brightOnDark = bright;
+    settings.windowPercent = windowPercent;
+    settings.gaussSigma = sigma;
+    settings.gaussMean = mean;
+    settings.maxOffset = maxOffset;
+    settings.minArea = minArea;
+    nlohmann::ordered_json report;
+    {
+        const py::gil_scoped_release released;
+        report = analyseGrey(image.pixels, mask.pixels, settings);
+    }
+    return jsonToPython(report);
+}
+
+} // namespace
+
+void bindAnalyze(py::module_& module)
+{
+    const AnalysisSettings defaults;
+    module.def("analyze", &analyze, kAnalyzeDoc, py::arg("image"), py::arg("mask") = py::none(),
+               py::arg("bright") = defaults.brightOnDark, py::kw_only(),
+               py::arg("window_percent") = defaults.windowPercent, py::arg("sigma") = defaults.gaussSigma,
+               py::arg("mean") = defaults.gaussMean, py::arg("max_offset") = defaults.maxOffset,
+               py::arg("min_area") = defaults.minArea);
+}
+
+} // namespace chromosome_analysis_python
