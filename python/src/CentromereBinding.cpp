@@ -71,6 +71,9 @@ Search runSearch(const ImageView& grey, const ImageView& mask, std::vector<cv::P
     Centromere centromere(grey.pixels, mask.pixels, std::move(axis), windowPercent, sigma, mean, maxOffset);
     search.status = centromere.getCentromerePoints(search.first, search.second, search.firstConfidence,
                                                    search.secondConfidence, search.ranking);
+    if (search.status >= 0)
+        search.status = centromere.getSearchProfiles(search.widths, search.means, search.combined, search.firstEntry,
+                                                     search.secondEntry);
     centromere.getMsgQueue(search.messages);
     return search;
 }
@@ -129,6 +132,7 @@ void bindStatuses(py::module_& module)
     statuses.attr("ERROR_INVALID_WINDOW") = Centromere::kErrorInvalidWindow;
     statuses.attr("ERROR_NO_CANDIDATE") = Centromere::kErrorNoCandidate;
     statuses.attr("ERROR_NO_AXIS_DIRECTION") = Centromere::kErrorNoAxisDirection;
+    statuses.attr("ERROR_NO_SEARCH") = Centromere::kErrorNoSearch;
 }
 
 } // namespace

@@ -20,6 +20,7 @@ FIXTURES = {
 
 
 def _result_as_reference(result):
+    profiles = {key: getattr(value, "tolist", lambda: value)() for key, value in result.profiles.items()}
     return {
         "status": ca.Centromere.SUCCESS,
         "first": list(result.first),
@@ -28,6 +29,8 @@ def _result_as_reference(result):
         "second_confidence": result.second_confidence,
         "ranking": result.ranking,
         "messages": result.messages,
+        "profiles_status": ca.Centromere.SUCCESS,
+        "profiles": profiles,
     }
 
 
@@ -43,6 +46,12 @@ def test_band_example_finds_the_narrowing():
     result = ca.locate_centromere(grey, mask, axis, window_percent=10, sigma=5.0, mean=0.0, max_offset=8)
     assert result.first == (20, 10)
     assert isinstance(result.first[0], int)
+    profiles = result.profiles
+    for name in ("width", "mean", "combined"):
+        assert profiles[name].dtype == np.float64 and profiles[name].shape == (len(axis) - 2,)
+    assert (profiles["first_entry"], profiles["second_entry"]) == (16, 18)
+    assert tuple(axis[profiles["first_entry"] + 1]) == result.first
+    assert profiles["combined"][profiles["first_entry"]] == profiles["combined"].min()
 
 
 def test_worked_example_reports_the_sampled_points():

@@ -88,6 +88,9 @@ bool runCentromere(std::istream& in, Json& out)
     cv::Point first, second;
     double firstConfidence = 0.0, secondConfidence = 0.0, ranking = 0.0;
     const int status = centromere.getCentromerePoints(first, second, firstConfidence, secondConfidence, ranking);
+    std::vector<double> widths, means, combined;
+    int firstEntry = -1, secondEntry = -1;
+    const int profilesStatus = centromere.getSearchProfiles(widths, means, combined, firstEntry, secondEntry);
     MessageQueue messages;
     centromere.getMsgQueue(messages);
     out = Json{{"status", status},
@@ -96,7 +99,14 @@ bool runCentromere(std::istream& in, Json& out)
                {"first_confidence", firstConfidence},
                {"second_confidence", secondConfidence},
                {"ranking", ranking},
-               {"messages", messagesJson(messages)}};
+               {"messages", messagesJson(messages)},
+               {"profiles_status", profilesStatus},
+               {"profiles",
+                {{"width", widths},
+                 {"mean", means},
+                 {"combined", combined},
+                 {"first_entry", firstEntry},
+                 {"second_entry", secondEntry}}}};
     return true;
 }
 
