@@ -47,7 +47,7 @@ nlohmann::ordered_json analyseGrey(const cv::Mat& image, const cv::Mat& mask, co
     return report;
 }
 
-py::object analyze(const py::handle& imageArray, const py::handle& maskArray, bool bright, int windowPercent,
+py::object analyze(const py::object& imageArray, const py::object& maskArray, bool bright, int windowPercent,
                    double sigma, double mean, int maxOffset, int minArea)
 {
     const ImageView image = eightBitImageFrom(imageArray, "image");

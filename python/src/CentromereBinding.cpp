@@ -89,7 +89,7 @@ py::dict profilesOf(const Search& search)
     return profiles;
 }
 
-CentromereResult locateCentromere(const py::handle& greyArray, const py::handle& maskArray, const py::handle& axisArray,
+CentromereResult locateCentromere(const py::object& greyArray, const py::object& maskArray, const py::object& axisArray,
                                   int windowPercent, double sigma, double mean, int maxOffset)
 {
     const ImageView grey = greyImageFrom(greyArray, "grey");

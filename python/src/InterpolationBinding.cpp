@@ -36,7 +36,7 @@ constexpr const char* kSmoothedDoc = R"(The outcome of smooth_axis.
 result: 0 or 300 (Interpolation.SUCCESS, Interpolation.USED_INPUT_POINTS); points: an (m, 2)
 int32 array of (x, y) rows; messages: {"errors": [...], "warnings": [...], "infos": [...]}.)";
 
-SmoothedAxis smoothAxis(const py::handle& pointArray)
+SmoothedAxis smoothAxis(const py::object& pointArray)
 {
     std::vector<cv::Point> traced = pointsFrom(pointArray, "points");
     std::vector<cv::Point> curve;

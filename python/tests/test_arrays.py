@@ -1,5 +1,7 @@
 """Images of the wrong type, dtype or shape are refused with a message that says what was expected."""
 
+import tracemalloc
+
 import numpy as np
 import pytest
 
@@ -44,3 +46,37 @@ def test_bad_arrays_say_what_was_expected(call, error, expected_text):
 def test_colour_masks_and_images_are_accepted():
     bgr_mask = np.dstack([MASK] * 3)
     assert ca.analyze(np.dstack([GREY] * 3), bgr_mask, min_area=1) == ca.analyze(GREY, MASK, min_area=1)
+
+
+def _peak_allocation(call):
+    """The most memory NumPy and Python allocated at once during `call`, beyond what was in use."""
+    tracemalloc.start()
+    try:
+        before = tracemalloc.get_traced_memory()[0]
+        tracemalloc.reset_peak()
+        call()
+        return tracemalloc.get_traced_memory()[1] - before
+    finally:
+        tracemalloc.stop()
+
+
+@pytest.mark.parametrize("name", ["locate_centromere", "analyze"])
+def test_row_contiguous_images_are_read_in_place_and_others_copied_once(name):
+    size = 2000
+    image = np.full((size, size), 200, np.uint8)
+    image[900:1100, 100:1900] = 60
+    mask = np.where(image < 128, 255, 0).astype(np.uint8)
+    axis = [(x, 1000) for x in range(150, 1850)]
+    calls = {
+        "locate_centromere": lambda grey, chromosome: ca.locate_centromere(grey, chromosome, axis),
+        "analyze": lambda grey, chromosome: ca.analyze(grey, chromosome),
+    }
+    call = calls[name]
+    in_place = _peak_allocation(lambda: call(image, mask))
+    framed = np.zeros((size + 2, size + 4), np.uint8)
+    framed[1:-1, 2:-2] = image
+    in_place_rows = _peak_allocation(lambda: call(framed[1:-1, 2:-2], mask))
+    columns_first = np.asfortranarray(image), np.asfortranarray(mask)
+    copied = _peak_allocation(lambda: call(*columns_first))
+    assert in_place < image.nbytes / 4 and in_place_rows < image.nbytes / 4
+    assert 2 * image.nbytes <= copied < 3 * image.nbytes  # grey and mask, once each
