@@ -9,6 +9,7 @@
 #include "Inputs.hpp"
 #include "Report.hpp"
 #include "Runner.hpp"
+#include "ScratchFolder.hpp"
 
 using namespace chromosome_analyze;
 
@@ -17,14 +18,6 @@ namespace {
 // How close the first candidate must come to the true centromere, and for how many.
 constexpr double kTolerancePixels = 5.0;
 constexpr double kShareWithinTolerance = 0.8;
-
-std::filesystem::path freshFolder(const std::string& name)
-{
-    const auto dir = std::filesystem::path(SCRATCH_DIR) / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 nlohmann::json readJson(const std::filesystem::path& path)
 {
