@@ -1,27 +1,45 @@
 #include "ImageAnalysis.hpp"
 
+#include <utility>
+
 #include "Components.hpp"
 #include "ImageInput.hpp"
 
 namespace chromosome_analyze {
 
+namespace {
+
+LoadedImage maskFor(const ImageJob& job, const cv::Mat& grey, const AnalysisSettings& settings)
+{
+    if (!job.mask.empty())
+        return loadMask(job.mask, grey.size());
+    return {deriveMask(grey, settings.brightOnDark), {}};
+}
+
+} // namespace
+
 AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings)
 {
     AnalysedImage analysed;
-    const LoadedImage image = loadGreyImage(job.image);
-    const bool maskGiven = image.error.empty() && !job.mask.empty();
-    const LoadedImage mask = maskGiven ? loadMask(job.mask, image.pixels.size()) : LoadedImage{};
     ImageResult& result = analysed.result;
-    if (image.error.empty() && mask.error.empty()) {
-        result = analysePixels(image.pixels, mask.pixels, settings);
-    } else {
-        result.error = image.error.empty() ? mask.error : image.error;
-        result.width = image.pixels.cols;
-        result.height = image.pixels.rows;
-    }
     result.file = job.image.string();
     result.outputName = job.outputName;
+    LoadedImage image = loadGreyImage(job.image);
+    if (!image.error.empty()) {
+        result.error = image.error;
+        return analysed;
+    }
     analysed.grey = image.pixels;
+    result.width = image.pixels.cols;
+    result.height = image.pixels.rows;
+    const LoadedImage mask = maskFor(job, image.pixels, settings);
+    if (!mask.error.empty()) {
+        result.error = mask.error;
+        return analysed;
+    }
+    ImageResult found = analysePixels(image.pixels, mask.pixels, settings);
+    result.error = found.error;
+    result.chromosomes = std::move(found.chromosomes);
     return analysed;
 }
 
