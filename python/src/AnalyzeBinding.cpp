@@ -40,8 +40,9 @@ nlohmann::ordered_json analyseGrey(const cv::Mat& image, const cv::Mat& mask, co
 {
     const cv::Mat grey = chromosome_analyze::toGrey(image);
     const cv::Mat chromosomes = mask.empty() ? mask : chromosome_analyze::toGrey(mask);
-    nlohmann::ordered_json report =
-        chromosome_analyze::imageToJson(chromosome_analyze::analysePixels(grey, chromosomes, settings));
+    chromosome_analyze::ImageResult result;
+    chromosome_analyze::analysePixels(grey, chromosomes, settings, result);
+    nlohmann::ordered_json report = chromosome_analyze::imageToJson(result);
     for (const char* key : kFileKeys)
         report.erase(key);
     return report;

@@ -1,7 +1,5 @@
 #include "ImageAnalysis.hpp"
 
-#include <utility>
-
 #include "Components.hpp"
 #include "ImageInput.hpp"
 
@@ -37,26 +35,22 @@ AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings
         result.error = mask.error;
         return analysed;
     }
-    ImageResult found = analysePixels(image.pixels, mask.pixels, settings);
-    result.error = found.error;
-    result.chromosomes = std::move(found.chromosomes);
+    analysePixels(image.pixels, mask.pixels, settings, result);
     return analysed;
 }
 
-ImageResult analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSettings& settings)
+void analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSettings& settings, ImageResult& result)
 {
-    ImageResult result;
     result.width = grey.cols;
     result.height = grey.rows;
     const cv::Mat chromosomes = mask.empty() ? deriveMask(grey, settings.brightOnDark) : mask;
     const std::vector<Component> components = findComponents(chromosomes, settings.minArea);
     if (components.empty()) {
         result.error = "no chromosome found";
-        return result;
+        return;
     }
     for (const Component& component : components)
         result.chromosomes.push_back(analyseChromosome(grey, component, settings));
-    return result;
 }
 
 } // namespace chromosome_analyze

@@ -34,12 +34,12 @@ struct AnalysedImage {
     cv::Mat grey;
 };
 
-/// Finds the chromosomes of `grey` (8-bit, one channel) in `mask` (same size, nonzero inside; empty:
-/// derived from `grey`) and analyses each of them. No chromosome sets `error`; `file` stays empty.
-ImageResult analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSettings& settings);
-
 /// Loads the image (and mask), finds its chromosomes and analyses each of them.
 /// An unreadable image, a bad mask or an image without chromosomes sets `result.error`.
 AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings);
+
+/// Finds the chromosomes of 8-bit `grey` in `mask` (same size, nonzero inside; empty: derived
+/// from `grey`) and analyses each of them into `result`, which keeps its file and output name.
+void analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSettings& settings, ImageResult& result);
 
 } // namespace chromosome_analyze
