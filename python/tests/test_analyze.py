@@ -25,7 +25,9 @@ def _colour(sample_path):
 
 def _with_alpha(sample_path):
     colour = _colour(sample_path)
-    return np.dstack([colour, np.full(colour.shape[:2], 200, np.uint8)])
+    alpha = np.full(colour.shape[:2], 200, np.uint8)
+    alpha[:, : colour.shape[1] // 4] = 0  # transparent over the chromosomes on the left
+    return np.dstack([colour, alpha])
 
 
 def _left_half_mask(sample_path):
