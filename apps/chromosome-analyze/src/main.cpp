@@ -15,7 +15,7 @@
 #include "OutputFiles.hpp"
 #include "Report.hpp"
 #include "Runner.hpp"
-#include "Version.hpp"
+#include "SamplePath.hpp"
 
 namespace {
 
