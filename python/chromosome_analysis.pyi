@@ -115,4 +115,4 @@ def analyze(
 
     image: (rows, columns) grey, (rows, columns, 3) BGR or (rows, columns, 4) BGRA uint8; mask
     nonzero inside chromosomes, or None to derive it. Returns the program's per-image report
-    entry without "file" and "outputs"; the GIL is released while the image is analysed."""
+    entry without "run", "file" and "outputs"; the GIL is released while the image is analysed."""

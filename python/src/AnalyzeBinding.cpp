@@ -21,28 +21,30 @@ constexpr const char* kAnalyzeDoc = R"(Analyses one image exactly as chromosome-
 
 image is a uint8 array: (rows, columns) grey, or (rows, columns, 3) BGR or (rows, columns, 4)
 BGRA colour (OpenCV's channel order, as cv2.imread gives it), converted to grey as the program
-does. mask, of the same rows and columns, is nonzero inside chromosomes (grey or colour like
+does (pixels with alpha below 128 are background). mask, of the same rows and columns, is nonzero inside chromosomes (grey or colour like
 image); None derives it with Otsu's threshold, chromosomes dark on light unless bright. The
 keyword settings are the program's options --window-percent, --sigma, --mean, --max-offset and
 --min-area, with the same defaults; a value the libraries refuse gives each chromosome its
 negative status. The GIL is released while the image is analysed.
 
 Returns the program's per-image report entry as a dict (see README, Report schema), without
-"file" and "outputs", which name files: "width", "height", "error" (None, or why the image could
+"run", "file" and "outputs", which name the run and its files: "width", "height", "error" (None, or why the image could
 not be analysed, such as "no chromosome found") and "chromosomes".)";
 
-// The pixels of an analysed image name no file and write none.
+// Without a run, imageToJson leaves "run" out; the pixels of an analysed image name no file and write none.
 constexpr const char* kFileKeys[] = {"file", "outputs"};
 
 std::string sizeText(const cv::Mat& image) { return std::to_string(image.rows) + " x " + std::to_string(image.cols); }
 
-nlohmann::ordered_json analyseGrey(const cv::Mat& image, const cv::Mat& mask, const AnalysisSettings& settings)
+// The pixels go the way the program's decoded pixels go: grey, transparent pixels as background.
+nlohmann::ordered_json analyseDecoded(const cv::Mat& image, const cv::Mat& mask, const AnalysisSettings& settings)
 {
-    const cv::Mat grey = chromosome_analyze::toGrey(image);
-    const cv::Mat chromosomes = mask.empty() ? mask : chromosome_analyze::toGrey(mask);
-    chromosome_analyze::ImageResult result;
-    chromosome_analyze::analysePixels(grey, chromosomes, settings, result);
-    nlohmann::ordered_json report = chromosome_analyze::imageToJson(result);
+    using namespace chromosome_analyze;
+    const LoadedImage grey = greyPixels(image);
+    const cv::Mat given = mask.empty() ? mask : maskPixels(greyPixels(mask));
+    ImageResult result;
+    analysePixels(grey.pixels, chromosomeMask(grey, given, settings.brightOnDark), settings, result);
+    nlohmann::ordered_json report = imageToJson(result);
     for (const char* key : kFileKeys)
         report.erase(key);
     return report;
@@ -68,7 +70,7 @@ py::object analyze(const py::object& imageArray, const py::object& maskArray, bo
     nlohmann::ordered_json report;
     {
         const py::gil_scoped_release released;
-        report = analyseGrey(image.pixels, mask.pixels, settings);
+        report = analyseDecoded(image.pixels, mask.pixels, settings);
     }
     return jsonToPython(report);
 }

@@ -9,8 +9,9 @@ import pytest
 
 import chromosome_analysis as ca
 
-# The program's entry names the files it read and wrote; analyze reads pixels and writes nothing.
-PROGRAM_ONLY_KEYS = {"file", "outputs"}
+# The program's entry names its run and the files it read and wrote; analyze reads pixels and
+# writes nothing.
+PROGRAM_ONLY_KEYS = {"run", "file", "outputs"}
 
 
 def _sample(sample_path):

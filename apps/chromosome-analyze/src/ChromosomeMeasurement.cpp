@@ -1,6 +1,7 @@
 #include "ChromosomeMeasurement.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include <bendline/Interpolation.hpp>
@@ -46,6 +47,17 @@ std::vector<cv::Point> shifted(const std::vector<cv::Point>& points, cv::Point o
     for (const cv::Point& p : points)
         moved.push_back(p + offset);
     return moved;
+}
+
+// The smoothed curve may overshoot past the image's edge into the frame's padding: only its
+// points inside the image are searched and reported.
+std::vector<cv::Point> insideImage(const std::vector<cv::Point>& points, cv::Point origin, cv::Size image)
+{
+    const cv::Rect bounds(-origin, image);
+    std::vector<cv::Point> inside;
+    std::copy_if(points.begin(), points.end(), std::back_inserter(inside),
+                 [&](const cv::Point& p) { return bounds.contains(p); });
+    return inside;
 }
 
 // Rounding the resampled curve can put consecutive points on one pixel. Each pixel is sampled
@@ -95,7 +107,8 @@ Tip tipBeyond(const cv::Mat& mask, cv::Point end, cv::Point inward)
 
 // Arm lengths along the traced axis carried on to the outline at both ends, so that the
 // index measures the whole chromosome and not only the part the skeleton reaches.
-void measureArms(const std::vector<cv::Point>& traced, const LocalFrame& frame, ChromosomeResult& result)
+void measureArms(const std::vector<cv::Point>& traced, const LocalFrame& frame, cv::Size image,
+                 ChromosomeResult& result)
 {
     const std::size_t reach = std::min(kEndDirectionReach, traced.size() - 1);
     const Tip start = tipBeyond(frame.mask, traced.front(), traced[reach]);
@@ -107,7 +120,11 @@ void measureArms(const std::vector<cv::Point>& traced, const LocalFrame& frame, 
     result.longArm = result.axisLength - result.shortArm;
     result.centromericIndex = result.axisLength > 0.0 ? result.shortArm / result.axisLength : 0.0;
     const cv::Point2d tip = shortArmAtStart ? start.point : end.point;
-    result.shortArmEnd = cv::Point(cvRound(tip.x), cvRound(tip.y)) + frame.origin;
+    // A tip on the outline of a chromosome cut by the image's edge lies on that edge, half a
+    // pixel outside: it is reported at the border pixel.
+    const cv::Point rounded = cv::Point(cvRound(tip.x), cvRound(tip.y)) + frame.origin;
+    result.shortArmEnd =
+        cv::Point(std::clamp(rounded.x, 0, image.width - 1), std::clamp(rounded.y, 0, image.height - 1));
 }
 
 int smoothAxis(const std::vector<cv::Point>& traced, std::vector<cv::Point>& smoothed, ChromosomeResult& result)
@@ -172,13 +189,13 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
     result.status = smoothAxis(traced, smoothed, result);
     if (result.status < 0)
         return result;
-    const std::vector<cv::Point> axis = withoutRepeats(smoothed);
+    const std::vector<cv::Point> axis = withoutRepeats(insideImage(smoothed, frame.origin, grey.size()));
     result.axis = shifted(axis, frame.origin);
 
     result.status = locateCentromere(frame, axis, settings, result);
     if (result.status < 0)
         return result;
-    measureArms(traced, frame, result);
+    measureArms(traced, frame, grey.size(), result);
     return result;
 }
 

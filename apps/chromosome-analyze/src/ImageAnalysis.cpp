@@ -2,16 +2,18 @@
 
 #include "Components.hpp"
 #include "ImageInput.hpp"
+#include "PathText.hpp"
 
 namespace chromosome_analyze {
 
 namespace {
 
-LoadedImage maskFor(const ImageJob& job, const cv::Mat& grey, const AnalysisSettings& settings)
+LoadedImage maskFor(const ImageJob& job, const LoadedImage& image, const AnalysisSettings& settings)
 {
-    if (!job.mask.empty())
-        return loadMask(job.mask, grey.size());
-    return {deriveMask(grey, settings.brightOnDark), {}};
+    LoadedImage mask = job.mask.empty() ? LoadedImage{} : loadMask(job.mask, image.pixels.size());
+    if (mask.error.empty())
+        mask.pixels = chromosomeMask(image, mask.pixels, settings.brightOnDark);
+    return mask;
 }
 
 } // namespace
@@ -20,9 +22,9 @@ AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings
 {
     AnalysedImage analysed;
     ImageResult& result = analysed.result;
-    result.file = job.image.string();
+    result.file = pathText(job.image);
     result.outputName = job.outputName;
-    LoadedImage image = loadGreyImage(job.image);
+    LoadedImage image = loadGreyImage(job.image, settings.maxPixels);
     if (!image.error.empty()) {
         result.error = image.error;
         return analysed;
@@ -30,7 +32,7 @@ AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings
     analysed.grey = image.pixels;
     result.width = image.pixels.cols;
     result.height = image.pixels.rows;
-    const LoadedImage mask = maskFor(job, image.pixels, settings);
+    const LoadedImage mask = maskFor(job, image, settings);
     if (!mask.error.empty()) {
         result.error = mask.error;
         return analysed;
