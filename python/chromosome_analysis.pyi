@@ -83,10 +83,10 @@ def locate_centromere(
     grey: npt.NDArray[np.uint8],
     mask: npt.NDArray[np.uint8],
     axis: PointArray,
-    window_percent: int = 20,
-    sigma: float = 6.0,
-    mean: float = 0.0,
-    max_offset: int = 12,
+    window_percent: int,
+    sigma: float,
+    mean: float,
+    max_offset: int,
 ) -> CentromereResult:
     """Locates the centromere of one chromosome with the centromere library.
 
@@ -106,13 +106,14 @@ def analyze(
     bright: bool = False,
     *,
     window_percent: int = 20,
-    sigma: float = 6.0,
+    sigma: Optional[float] = None,
     mean: float = 0.0,
-    max_offset: int = 12,
+    max_offset: Optional[int] = None,
     min_area: int = 60,
 ) -> Dict[str, Any]:
     """Analyses one image exactly as chromosome-analyze does.
 
     image: (rows, columns) grey, (rows, columns, 3) BGR or (rows, columns, 4) BGRA uint8; mask
-    nonzero inside chromosomes, or None to derive it. Returns the program's per-image report
+    nonzero inside chromosomes, or None to derive it; sigma and max_offset None follow each
+    chromosome's width, as the program does. Returns the program's per-image report
     entry without "run", "file" and "outputs"; the GIL is released while the image is analysed."""

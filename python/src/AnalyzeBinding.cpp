@@ -1,6 +1,9 @@
 #include "AnalyzeBinding.hpp"
 
+#include <optional>
 #include <string>
+
+#include <pybind11/stl.h>
 
 #include "ImageAnalysis.hpp"
 #include "ImageArrays.hpp"
@@ -24,8 +27,9 @@ BGRA colour (OpenCV's channel order, as cv2.imread gives it), converted to grey 
 does (pixels with alpha below 128 are background). mask, of the same rows and columns, is nonzero inside chromosomes (grey or colour like
 image); None derives it with Otsu's threshold, chromosomes dark on light unless bright. The
 keyword settings are the program's options --window-percent, --sigma, --mean, --max-offset and
---min-area, with the same defaults; a value the libraries refuse gives each chromosome its
-negative status. The GIL is released while the image is analysed.
+--min-area, with the same defaults: sigma and max_offset None follow each chromosome's width, as
+the program does when they are not given (each chromosome's "settings" says what it got). A value
+the libraries refuse gives each chromosome its negative status. The GIL is released while the image is analysed.
 
 Returns the program's per-image report entry as a dict (see README, Report schema), without
 "run", "file" and "outputs", which name the run and its files: "width", "height", "error" (None, or why the image could
@@ -51,7 +55,7 @@ nlohmann::ordered_json analyseDecoded(const cv::Mat& image, const cv::Mat& mask,
 }
 
 py::object analyze(const py::object& imageArray, const py::object& maskArray, bool bright, int windowPercent,
-                   double sigma, double mean, int maxOffset, int minArea)
+                   std::optional<double> sigma, double mean, std::optional<int> maxOffset, int minArea)
 {
     const ImageView image = eightBitImageFrom(imageArray, "image");
     ImageView mask;
@@ -82,8 +86,8 @@ void bindAnalyze(py::module_& module)
     const AnalysisSettings defaults;
     module.def("analyze", &analyze, kAnalyzeDoc, py::arg("image"), py::arg("mask") = py::none(),
                py::arg("bright") = defaults.brightOnDark, py::kw_only(),
-               py::arg("window_percent") = defaults.windowPercent, py::arg("sigma") = defaults.gaussSigma,
-               py::arg("mean") = defaults.gaussMean, py::arg("max_offset") = defaults.maxOffset,
+               py::arg("window_percent") = defaults.windowPercent, py::arg("sigma") = py::none(),
+               py::arg("mean") = defaults.gaussMean, py::arg("max_offset") = py::none(),
                py::arg("min_area") = defaults.minArea);
 }
 

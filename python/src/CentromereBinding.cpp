@@ -7,7 +7,6 @@
 
 #include "ImageArrays.hpp"
 #include "LibraryError.hpp"
-#include "Settings.hpp"
 
 namespace py = pybind11;
 
@@ -49,8 +48,8 @@ constexpr const char* kLocateDoc = R"(Locates the centromere of one chromosome w
 
 grey and mask are 2-D uint8 arrays of one size (mask nonzero inside the chromosome); axis is an
 (n, 2) integer array of the medial-axis points (x, y), from one end to the other. The settings
-are Centromere's: window_percent, the Gaussian weights' sigma and mean, and max_offset, how far
-a cross-section reaches on each side of the axis. Arrays whose rows are contiguous are read
+are Centromere's, all needed: window_percent, the Gaussian weights' sigma and mean, and
+max_offset, how far a cross-section reaches on each side of the axis. Arrays whose rows are contiguous are read
 without a copy; the GIL is released while the library computes.
 
 Returns a CentromereResult. A negative status raises chromosome_analysis.Error with the
@@ -149,10 +148,8 @@ void bindCentromere(py::module_& module)
         .def_readonly("profiles", &CentromereResult::profiles, "width, mean, combined, first_entry, second_entry")
         .def_readonly("messages", &CentromereResult::messages, "The library's texts by kind")
         .def("__repr__", &resultRepr);
-    const chromosome_analyze::AnalysisSettings defaults;
     module.def("locate_centromere", &locateCentromere, kLocateDoc, py::arg("grey"), py::arg("mask"), py::arg("axis"),
-               py::arg("window_percent") = defaults.windowPercent, py::arg("sigma") = defaults.gaussSigma,
-               py::arg("mean") = defaults.gaussMean, py::arg("max_offset") = defaults.maxOffset);
+               py::arg("window_percent"), py::arg("sigma"), py::arg("mean"), py::arg("max_offset"));
 }
 
 } // namespace chromosome_analysis_python

@@ -9,10 +9,11 @@ import chromosome_analysis as ca
 from synthetic import band_example
 
 GREY, MASK, AXIS = band_example()
+SETTINGS = {"window_percent": 10, "sigma": 5.0, "mean": 0.0, "max_offset": 8}
 
 
 def _locate(grey=GREY, mask=MASK):
-    return ca.locate_centromere(grey, mask, AXIS)
+    return ca.locate_centromere(grey, mask, AXIS, **SETTINGS)
 
 
 BAD_ARRAYS = [
@@ -68,7 +69,7 @@ def test_row_contiguous_images_are_read_in_place_and_others_copied_once(name):
     mask = np.where(image < 128, 255, 0).astype(np.uint8)
     axis = [(x, 1000) for x in range(150, 1850)]
     calls = {
-        "locate_centromere": lambda grey, chromosome: ca.locate_centromere(grey, chromosome, axis),
+        "locate_centromere": lambda grey, chromosome: ca.locate_centromere(grey, chromosome, axis, **SETTINGS),
         "analyze": lambda grey, chromosome: ca.analyze(grey, chromosome),
     }
     call = calls[name]

@@ -21,18 +21,19 @@ MAX_PYTHON_GROWTH = 100 * 1024
 MAX_HEAP_GROWTH = 1024 * 1024
 
 GREY, MASK, AXIS = band_example()
+SETTINGS = {"window_percent": 10, "sigma": 5.0, "mean": 0.0, "max_offset": 8}
 TRACE = np.array([(i, i * i // 40) for i in range(40)], np.int32)
 
 
 def _raises_error():
     try:
-        ca.locate_centromere(GREY, MASK, AXIS, sigma=0.0)
+        ca.locate_centromere(GREY, MASK, AXIS, **{**SETTINGS, "sigma": 0.0})
     except ca.Error as error:
         assert error.status == ca.Centromere.ERROR_INVALID_GAUSS_SETTINGS
 
 
 CALLERS = {
-    "locate_centromere": lambda: ca.locate_centromere(GREY, MASK, AXIS, window_percent=10, sigma=5.0, max_offset=8),
+    "locate_centromere": lambda: ca.locate_centromere(GREY, MASK, AXIS, **SETTINGS),
     "locate_centromere raising Error": _raises_error,
     "smooth_axis": lambda: ca.smooth_axis(TRACE),
     "analyze": lambda: ca.analyze(GREY, MASK, min_area=1),

@@ -29,7 +29,7 @@ def _calls(sample_path, scale):
     image = _tiled_sample(sample_path, tiles=round(1.5 * scale**0.5))
     return {
         "analyze": lambda: ca.analyze(image),
-        "locate_centromere": lambda: ca.locate_centromere(grey, mask, axis, max_offset=200),
+        "locate_centromere": lambda: ca.locate_centromere(grey, mask, axis, window_percent=20, sigma=6.0, mean=0.0, max_offset=200),
     }
 
 

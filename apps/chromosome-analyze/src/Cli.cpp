@@ -71,24 +71,27 @@ void addSettingOptions(CLI::App& app, AnalysisSettings& settings)
                    "Window removed around the first candidate before the second is searched, in percent of the axis")
         ->check(CLI::Range(0, kMaxWindowPercent))
         ->capture_default_str();
-    app.add_option("--sigma", settings.gaussSigma, "Standard deviation of the cross-section weights, in pixels")
-        ->check(finiteRange(kMinSigma, kMaxSigma))
-        ->capture_default_str();
+    app.add_option("--sigma", settings.gaussSigma,
+                   "Standard deviation of the cross-section weights, in pixels (default: from each chromosome's width)")
+        ->check(finiteRange(kMinSigma, kMaxSigma));
     app.add_option("--mean", settings.gaussMean,
-                   "Offset from the axis where the weights peak, in pixels (at most --max-offset either way)")
+                   "Offset from the axis where the weights peak, in pixels (needs --max-offset, at most it either way)")
         ->check(finiteRange(-kMaxOffsetLimit, kMaxOffsetLimit))
         ->capture_default_str();
-    app.add_option("--max-offset", settings.maxOffset, "How far a cross-section reaches on each side, in pixels")
-        ->check(CLI::Range(0, kMaxOffsetLimit))
-        ->capture_default_str();
+    app.add_option("--max-offset", settings.maxOffset,
+                   "How far a cross-section reaches on each side, in pixels (default: from each chromosome's width)")
+        ->check(CLI::Range(0, kMaxOffsetLimit));
 }
 
 std::string checkCombination(const RunOptions& options)
 {
     const AnalysisSettings& settings = options.settings;
-    // Beyond the cross-section's reach the weights only rise or fall across it.
-    if (std::abs(settings.gaussMean) > settings.maxOffset)
-        return "--mean must lie within --max-offset (" + std::to_string(settings.maxOffset) + ") of the axis";
+    // Beyond the cross-section's reach the weights only rise or fall across it. A reach fitted
+    // to each chromosome is not known here, so a peak off the axis needs a reach that is.
+    if (settings.gaussMean != 0.0 && !settings.maxOffset)
+        return "--mean other than 0 needs --max-offset";
+    if (settings.maxOffset && std::abs(settings.gaussMean) > *settings.maxOffset)
+        return "--mean must lie within --max-offset (" + std::to_string(*settings.maxOffset) + ") of the axis";
     if (!options.mask.empty() && options.inputs.size() != 1)
         return "--mask needs exactly one input image";
     std::error_code ignored;

@@ -2,6 +2,7 @@
 
 #include "Components.hpp"
 #include "ImageInput.hpp"
+#include "MaskDerivation.hpp"
 #include "PathText.hpp"
 
 namespace chromosome_analyze {

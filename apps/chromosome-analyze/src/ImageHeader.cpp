@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -160,6 +161,41 @@ std::optional<DeclaredSize> bmpSize(const ReadAt& readAt)
     return size;
 }
 
+// Netpbm (P1 to P6): after the two-byte magic, width and height as decimal text, with blanks
+// and '#' comments between the fields.
+std::optional<DeclaredSize> pnmSize(const ReadAt& readAt)
+{
+    constexpr int kMaxDigits = 10;
+    std::uint64_t at = 2;
+    std::array<std::int64_t, 2> fields{};
+    for (std::int64_t& field : fields) {
+        unsigned char byte = 0;
+        bool inComment = false;
+        while (true) {
+            if (!readAt(at, 1, &byte))
+                return std::nullopt;
+            if (byte == '#')
+                inComment = true;
+            else if (byte == '\n' || byte == '\r')
+                inComment = false;
+            else if (!inComment && !std::isspace(byte))
+                break;
+            ++at;
+        }
+        int digits = 0;
+        for (; std::isdigit(byte); ++digits) {
+            if (digits == kMaxDigits)
+                return std::nullopt;
+            field = field * 10 + (byte - '0');
+            if (!readAt(++at, 1, &byte))
+                return std::nullopt;
+        }
+        if (digits == 0)
+            return std::nullopt;
+    }
+    return DeclaredSize{fields[0], fields[1]};
+}
+
 } // namespace
 
 std::optional<DeclaredSize> readDeclaredSize(const ReadAt& readAt)
@@ -174,6 +210,9 @@ std::optional<DeclaredSize> readDeclaredSize(const ReadAt& readAt)
         return tiffSize(readAt, ByteOrder::Big);
     if (startsWith(readAt, {'B', 'M'}))
         return bmpSize(readAt);
+    for (unsigned char kind = '1'; kind <= '6'; ++kind)
+        if (startsWith(readAt, {'P', kind}))
+            return pnmSize(readAt);
     return std::nullopt;
 }
 

@@ -16,7 +16,7 @@ struct DeclaredSize {
     std::int64_t height = 0;
 };
 
-/// The size declared in the header of a PNG, JPEG (baseline or progressive), TIFF or BMP file,
+/// The size declared in the header of a PNG, JPEG (baseline or progressive), TIFF, BMP or PGM/PPM file,
 /// read without decoding any pixel; none for another format or a header cut short.
 std::optional<DeclaredSize> readDeclaredSize(const ReadAt& readAt);
 

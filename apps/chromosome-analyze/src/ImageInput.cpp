@@ -12,6 +12,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "ImageHeader.hpp"
+#include "MaskDerivation.hpp"
 #include "PathText.hpp"
 
 namespace chromosome_analyze {
@@ -224,14 +225,6 @@ cv::Mat maskPixels(const LoadedImage& mask)
     if (!mask.transparent.empty())
         binary.setTo(0, mask.transparent);
     return binary;
-}
-
-cv::Mat deriveMask(const cv::Mat& grey, bool brightOnDark)
-{
-    cv::Mat mask;
-    const int polarity = brightOnDark ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV;
-    cv::threshold(grey, mask, 0, 255, polarity | cv::THRESH_OTSU);
-    return mask;
 }
 
 cv::Mat chromosomeMask(const LoadedImage& image, cv::Mat mask, bool brightOnDark)

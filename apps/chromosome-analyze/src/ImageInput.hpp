@@ -36,10 +36,6 @@ LoadedImage loadMask(const std::filesystem::path& path, cv::Size expected);
 /// opaque, 0 elsewhere.
 cv::Mat maskPixels(const LoadedImage& mask);
 
-/// Otsu threshold of `grey`: 255 where a chromosome is, dark ones by default, bright ones
-/// when `brightOnDark`; 0 elsewhere.
-cv::Mat deriveMask(const cv::Mat& grey, bool brightOnDark);
-
 /// The mask the chromosomes of `image` are found in: `mask` (0/255; empty: derived from the
 /// image's grey), with the image's transparent pixels as background.
 cv::Mat chromosomeMask(const LoadedImage& image, cv::Mat mask, bool brightOnDark);

@@ -13,7 +13,8 @@ namespace chromosome_analyze {
 
 namespace {
 
-constexpr std::array<const char*, 6> kImageExtensions{".png", ".tif", ".tiff", ".jpg", ".jpeg", ".bmp"};
+constexpr std::array<const char*, 9> kImageExtensions{".png", ".tif", ".tiff", ".jpg", ".jpeg",
+                                                      ".bmp", ".pgm", ".ppm",  ".pnm"};
 
 bool hasImageExtension(const std::filesystem::path& path)
 {

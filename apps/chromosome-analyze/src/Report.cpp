@@ -57,6 +57,7 @@ Json chromosomeToJson(const ChromosomeResult& chromosome)
     entry["centromeric_index"] = located ? Json(chromosome.centromericIndex) : Json();
     entry["arm_lengths"] = located ? Json::array({chromosome.shortArm, chromosome.longArm}) : Json();
     entry["p_arm_end"] = located ? pointToJson(chromosome.shortArmEnd) : Json();
+    entry["settings"] = {{"sigma", chromosome.settings.gaussSigma}, {"max_offset", chromosome.settings.maxOffset}};
     entry["messages"] = messagesToJson(chromosome);
     return entry;
 }
@@ -90,9 +91,9 @@ Json settingsToJson(const AnalysisSettings& settings, const std::filesystem::pat
                     const std::filesystem::path& maskFolder)
 {
     return Json{{"window_percent", settings.windowPercent},
-                {"sigma", settings.gaussSigma},
+                {"sigma", settings.gaussSigma ? Json(*settings.gaussSigma) : Json()},
                 {"mean", settings.gaussMean},
-                {"max_offset", settings.maxOffset},
+                {"max_offset", settings.maxOffset ? Json(*settings.maxOffset) : Json()},
                 {"bright", settings.brightOnDark},
                 {"min_area", settings.minArea},
                 {"profiles", settings.profiles},

@@ -39,7 +39,7 @@ std::vector<unsigned char> pngHeaderOnly(std::uint32_t side)
 TEST(ImageHeader, EncodedImagesDeclareTheirSize)
 {
     const cv::Mat image(5, 7, CV_8UC3, cv::Scalar(10, 20, 30));
-    for (const char* extension : {".png", ".jpg", ".tif", ".bmp"}) {
+    for (const char* extension : {".png", ".jpg", ".tif", ".bmp", ".ppm"}) {
         SCOPED_TRACE(extension);
         std::vector<unsigned char> bytes;
         ASSERT_TRUE(cv::imencode(extension, image, bytes));
@@ -57,8 +57,16 @@ TEST(ImageHeader, OtherOrCutHeadersDeclareNothing)
     const std::vector<unsigned char> cutJpeg(bytes.begin(), bytes.begin() + 20);
     const std::vector<unsigned char> png = pngHeaderOnly(8);
     const std::vector<unsigned char> cutPng(png.begin(), png.begin() + 20);
-    ASSERT_TRUE(cv::imencode(".pgm", cv::Mat(5, 7, CV_8UC1, cv::Scalar(9)), bytes));
-    for (const auto& header : {cutJpeg, cutPng, bytes, std::vector<unsigned char>{}})
+    const std::string commentedPgm = "P5\n# made by hand\n7 5\n255\n";
+    const std::vector<unsigned char> pgm(commentedPgm.begin(), commentedPgm.end());
+    const std::optional<DeclaredSize> pgmSize = readDeclaredSize(readerOf(pgm));
+    ASSERT_TRUE(pgmSize.has_value());
+    EXPECT_EQ(pgmSize->width, 7);
+    EXPECT_EQ(pgmSize->height, 5);
+    const std::vector<unsigned char> cutPgm(pgm.begin(), pgm.begin() + 20);
+    const std::string gif = "GIF89a";
+    for (const auto& header :
+         {cutJpeg, cutPng, cutPgm, std::vector<unsigned char>(gif.begin(), gif.end()), std::vector<unsigned char>{}})
         EXPECT_FALSE(readDeclaredSize(readerOf(header)).has_value());
 }
 
