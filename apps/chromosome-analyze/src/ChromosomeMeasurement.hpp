@@ -30,6 +30,7 @@ struct Candidate {
 struct ChromosomeResult {
     int id = 0;
     cv::Rect bbox;
+    ComponentKind kind = ComponentKind::Chromosome; ///< only a chromosome is traced and measured
     int status = 0; ///< negative: the curve or the centromere library failed (see messages)
     std::vector<cv::Point> outline;
     std::vector<cv::Point> axis; ///< the smoothed axis the centromere was searched on
@@ -46,8 +47,10 @@ struct ChromosomeResult {
     std::vector<std::string> infos;
     CrossSections sections;
 
+    /// True when the component was analysed as one chromosome; `status` means nothing otherwise.
+    bool analysed() const { return kind == ComponentKind::Chromosome; }
     /// True when the candidate and arm fields hold a result: both libraries succeeded.
-    bool located() const { return status >= 0; }
+    bool located() const { return analysed() && status >= 0; }
 };
 
 /// Traces, smooths and analyses one chromosome of `grey`; never fails as a whole: a failure of

@@ -1,7 +1,9 @@
 #include "ImageAnalysis.hpp"
 
-#include "Components.hpp"
+#include <algorithm>
+
 #include "ImageInput.hpp"
+#include "SpreadComponents.hpp"
 
 namespace chromosome_analyze {
 
@@ -12,6 +14,33 @@ LoadedImage maskFor(const ImageJob& job, const cv::Mat& grey, const AnalysisSett
     if (!job.mask.empty())
         return loadMask(job.mask, grey.size());
     return {deriveMask(grey, settings.brightOnDark), {}};
+}
+
+// The image with chromosomes bright, whatever their polarity.
+cv::Mat inkOf(const cv::Mat& grey, bool brightOnDark)
+{
+    if (brightOnDark)
+        return grey;
+    cv::Mat ink;
+    cv::bitwise_not(grey, ink);
+    return ink;
+}
+
+// A component that is not one chromosome is reported with its kind and outline, untraced.
+ChromosomeResult describeUnanalysed(const Component& component)
+{
+    ChromosomeResult result;
+    result.id = component.id;
+    result.bbox = component.bbox;
+    result.kind = component.kind;
+    result.outline = componentOutline(component);
+    return result;
+}
+
+bool holdsChromosome(const std::vector<Component>& components)
+{
+    return std::any_of(components.begin(), components.end(),
+                       [](const Component& c) { return c.kind == ComponentKind::Chromosome; });
 }
 
 } // namespace
@@ -35,13 +64,16 @@ AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings
         result.error = mask.error;
         return analysed;
     }
-    const std::vector<Component> components = findComponents(mask.pixels, settings.minArea);
-    if (components.empty()) {
+    const std::vector<Component> components =
+        spreadComponents(inkOf(image.pixels, settings.brightOnDark), mask.pixels, settings.minArea);
+    if (!holdsChromosome(components)) {
         result.error = "no chromosome found";
         return analysed;
     }
     for (const Component& component : components)
-        result.chromosomes.push_back(analyseChromosome(image.pixels, component, settings));
+        result.chromosomes.push_back(component.kind == ComponentKind::Chromosome
+                                         ? analyseChromosome(image.pixels, component, settings)
+                                         : describeUnanalysed(component));
     return analysed;
 }
 

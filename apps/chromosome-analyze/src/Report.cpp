@@ -34,7 +34,8 @@ Json chromosomeToJson(const ChromosomeResult& chromosome)
     const bool located = chromosome.located();
     Json entry{{"id", chromosome.id},
                {"bbox", Json::array({box.x, box.y, box.width, box.height})},
-               {"status", chromosome.status},
+               {"kind", kindName(chromosome.kind)},
+               {"status", chromosome.analysed() ? Json(chromosome.status) : Json()},
                {"axis", pointsToJson(chromosome.axis)},
                {"axis_length", located ? Json(chromosome.axisLength) : Json()}};
     // A chromosome without a result keeps the keys, with null, so that readers need no special case.
@@ -73,6 +74,10 @@ Summary summarise(const std::vector<ImageResult>& images)
         if (!image.error.empty())
             ++summary.failedImages;
         for (const ChromosomeResult& chromosome : image.chromosomes) {
+            if (!chromosome.analysed()) {
+                ++summary.notChromosomes;
+                continue;
+            }
             ++summary.chromosomes;
             if (chromosome.status < 0)
                 ++summary.failedChromosomes;
@@ -92,14 +97,15 @@ Json reportToJson(const std::vector<ImageResult>& images)
                  {{"images", summary.images},
                   {"failed_images", summary.failedImages},
                   {"chromosomes", summary.chromosomes},
-                  {"failed_chromosomes", summary.failedChromosomes}}}};
+                  {"failed_chromosomes", summary.failedChromosomes},
+                  {"not_chromosomes", summary.notChromosomes}}}};
 }
 
 std::string summaryLine(const Summary& summary)
 {
     return std::to_string(summary.images) + " image(s), " + std::to_string(summary.failedImages) + " failed; " +
            std::to_string(summary.chromosomes) + " chromosome(s), " + std::to_string(summary.failedChromosomes) +
-           " failed";
+           " failed; " + std::to_string(summary.notChromosomes) + " not chromosome(s)";
 }
 
 } // namespace chromosome_analyze

@@ -15,12 +15,14 @@ struct Summary {
     int failedImages = 0;
     int chromosomes = 0;
     int failedChromosomes = 0;
+    int notChromosomes = 0; ///< clusters, nuclei, debris and background, never analysed
 };
 
 /// The report entry of one image (an element of "images").
 nlohmann::ordered_json imageToJson(const ImageResult& image);
 
-/// Counts images, images with an error, chromosomes and chromosomes with a negative status.
+/// Counts images, images with an error, analysed chromosomes, those with a negative status and
+/// the components that are not chromosomes.
 Summary summarise(const std::vector<ImageResult>& images);
 
 /// The whole report: {"images": [...], "summary": {...}}.

@@ -1,0 +1,54 @@
+#include "ComponentClassification.hpp"
+
+namespace chromosome_analyze {
+
+namespace {
+
+// A chromosome is at most a few of its widths wide anywhere and at most some tens of square
+// widths large (long and thin); a nucleus or a heap of chromosomes is more.
+constexpr double kMaxWidthFactor = 3.0;
+constexpr double kMaxAreaFactor = 40.0;
+// A nucleus is nearly convex; a heap of chromosomes is ragged.
+constexpr double kNucleusSolidity = 0.85;
+// Pieces against the spread's typical chromosome: the smallest chromosomes are about a third of
+// the typical one, the largest about twice it.
+constexpr double kDebrisShare = 0.15;
+constexpr double kClusterShare = 3.0;
+constexpr double kClusterWidthFactor = 2.2;
+
+ComponentKind nucleusOrCluster(const ComponentShape& shape)
+{
+    return shape.solidity >= kNucleusSolidity ? ComponentKind::Nucleus : ComponentKind::Cluster;
+}
+
+} // namespace
+
+bool spansFrame(const Component& component, cv::Size frame)
+{
+    const cv::Rect& box = component.bbox;
+    const bool acrossWidth = box.x == 0 && box.br().x == frame.width;
+    const bool acrossHeight = box.y == 0 && box.br().y == frame.height;
+    return acrossWidth || acrossHeight;
+}
+
+ComponentKind screenComponent(const Component& component, const ComponentShape& shape, cv::Size frame, double width)
+{
+    if (spansFrame(component, frame))
+        return ComponentKind::Background;
+    if (2.0 * shape.maxHalfWidth > kMaxWidthFactor * width || shape.area > kMaxAreaFactor * width * width)
+        return nucleusOrCluster(shape);
+    return ComponentKind::Chromosome;
+}
+
+ComponentKind classifyPiece(const ComponentShape& shape, const SpreadScale& scale)
+{
+    if (shape.area < kDebrisShare * scale.area)
+        return ComponentKind::Debris;
+    if (2.0 * shape.maxHalfWidth > kMaxWidthFactor * scale.width)
+        return nucleusOrCluster(shape);
+    if (shape.area > kClusterShare * scale.area || 2.0 * shape.maxHalfWidth > kClusterWidthFactor * scale.width)
+        return ComponentKind::Cluster;
+    return ComponentKind::Chromosome;
+}
+
+} // namespace chromosome_analyze

@@ -1,0 +1,69 @@
+#include "ComponentShape.hpp"
+
+#include <algorithm>
+
+#include <opencv2/imgproc.hpp>
+
+namespace chromosome_analyze {
+
+namespace {
+
+// Pixels whose distance to the outline no neighbour exceeds: the middle of the shape.
+std::vector<double> ridgeDistances(const cv::Mat& distance)
+{
+    cv::Mat neighbourhoodMax;
+    cv::dilate(distance, neighbourhoodMax, cv::Mat());
+    std::vector<double> ridge;
+    for (int y = 0; y < distance.rows; ++y)
+        for (int x = 0; x < distance.cols; ++x) {
+            const float d = distance.at<float>(y, x);
+            if (d > 0.0F && d >= neighbourhoodMax.at<float>(y, x))
+                ridge.push_back(d);
+        }
+    return ridge;
+}
+
+double solidityOf(const cv::Mat& mask, double area)
+{
+    std::vector<cv::Point> inside;
+    cv::findNonZero(mask, inside);
+    std::vector<cv::Point> hull;
+    cv::convexHull(inside, hull);
+    // A hull through pixel centres misses half a pixel all round; count the outline pixels too.
+    const double hullArea = cv::contourArea(hull) + cv::arcLength(hull, true) / 2.0 + 1.0;
+    return std::min(1.0, area / hullArea);
+}
+
+} // namespace
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    const std::size_t middle = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle), values.end());
+    const double upper = values[middle];
+    if (values.size() % 2 != 0)
+        return upper;
+    const double lower = *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle));
+    return (lower + upper) / 2.0;
+}
+
+ComponentShape measureShape(const Component& component)
+{
+    ComponentShape shape;
+    shape.area = cv::countNonZero(component.mask);
+    if (shape.area == 0.0)
+        return shape;
+    cv::Mat padded, distance;
+    cv::copyMakeBorder(component.mask, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+    cv::distanceTransform(padded, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    double largest = 0.0;
+    cv::minMaxLoc(distance, nullptr, &largest);
+    shape.maxHalfWidth = largest;
+    shape.halfWidth = median(ridgeDistances(distance));
+    shape.solidity = solidityOf(component.mask, shape.area);
+    return shape;
+}
+
+} // namespace chromosome_analyze
