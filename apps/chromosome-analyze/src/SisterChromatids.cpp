@@ -1,0 +1,258 @@
+#include "SisterChromatids.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <opencv2/imgproc.hpp>
+
+namespace chromosome_analyze {
+
+namespace {
+
+// Sister chromatids part at an acute angle; two chromosomes that cross, or a bent arm and a
+// spur, meet at a wider one.
+constexpr double kMaxSisterAngle = 60.0 * CV_PI / 180.0;
+// Sisters are about as long as each other.
+constexpr double kMinSisterLengthRatio = 0.6;
+// A branch shorter than this many local half-widths is a spur of the thinning, not a chromatid.
+constexpr double kMinBranchHalfWidths = 2.0;
+// How far apart, in pixels, the first pixels of two branches leaving one fork may lie.
+constexpr int kForkReach = 3;
+constexpr uchar kOn = 255;
+constexpr int kForkCrossings = 3;
+
+using Branch = std::vector<cv::Point>; // from its junction (or the vertex) out to its tip
+
+bool onSkeleton(const cv::Mat& skeleton, cv::Point p)
+{
+    return p.x >= 0 && p.y >= 0 && p.x < skeleton.cols && p.y < skeleton.rows && skeleton.at<uchar>(p) != 0;
+}
+
+std::vector<cv::Point> neighboursOf(const cv::Mat& skeleton, cv::Point at)
+{
+    std::vector<cv::Point> found;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if ((dx != 0 || dy != 0) && onSkeleton(skeleton, at + cv::Point(dx, dy)))
+                found.push_back(at + cv::Point(dx, dy));
+    return found;
+}
+
+// The number of separate skeleton runs around `at`: 3 or more where lines fork.
+int crossingNumber(const cv::Mat& skeleton, cv::Point at)
+{
+    static const cv::Point kRing[] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+    int crossings = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        if (!onSkeleton(skeleton, at + kRing[i]) && onSkeleton(skeleton, at + kRing[(i + 1) % 8]))
+            ++crossings;
+    return crossings;
+}
+
+// Walks from an end pixel along the line until a fork or the other end; tip first.
+Branch walkFromTip(const cv::Mat& skeleton, cv::Point tip, bool& reachedFork)
+{
+    Branch line{tip};
+    reachedFork = false;
+    for (;;) {
+        const cv::Point at = line.back();
+        if (line.size() > 1 && crossingNumber(skeleton, at) >= kForkCrossings) {
+            reachedFork = true;
+            return line;
+        }
+        std::vector<cv::Point> ahead;
+        for (const cv::Point& next : neighboursOf(skeleton, at))
+            if (std::find(line.begin(), line.end(), next) == line.end())
+                ahead.push_back(next);
+        if (ahead.empty())
+            return line;
+        // A straight step before a diagonal one, so that a corner pixel is not skipped.
+        const auto straight = std::find_if(
+            ahead.begin(), ahead.end(), [&](cv::Point p) { return std::abs(p.x - at.x) + std::abs(p.y - at.y) == 1; });
+        line.push_back(straight != ahead.end() ? *straight : ahead.front());
+    }
+}
+
+double lengthOf(const Branch& branch)
+{
+    double length = 0.0;
+    for (std::size_t i = 1; i < branch.size(); ++i)
+        length += cv::norm(branch[i] - branch[i - 1]);
+    return length;
+}
+
+double angleBetween(const Branch& a, const Branch& b)
+{
+    const cv::Point2d u = a.back() - a.front();
+    const cv::Point2d v = b.back() - b.front();
+    const double norms = cv::norm(u) * cv::norm(v);
+    if (norms == 0.0)
+        return CV_PI;
+    return std::acos(std::max(-1.0, std::min(1.0, u.dot(v) / norms)));
+}
+
+bool areSisters(const Branch& a, const Branch& b)
+{
+    const double shorter = std::min(lengthOf(a), lengthOf(b));
+    const double longer = std::max(lengthOf(a), lengthOf(b));
+    return longer > 0.0 && shorter >= kMinSisterLengthRatio * longer && angleBetween(a, b) < kMaxSisterAngle;
+}
+
+cv::Point pointAtFraction(const Branch& branch, double fraction)
+{
+    const double target = fraction * lengthOf(branch);
+    double walked = 0.0;
+    for (std::size_t i = 1; i < branch.size(); ++i) {
+        const double step = cv::norm(branch[i] - branch[i - 1]);
+        if (walked + step >= target && step > 0.0) {
+            const double t = (target - walked) / step;
+            const cv::Point2d p = cv::Point2d(branch[i - 1]) + (cv::Point2d(branch[i] - branch[i - 1]) * t);
+            return {cvRound(p.x), cvRound(p.y)};
+        }
+        walked += step;
+    }
+    return branch.back();
+}
+
+// The middle between two sisters, from their common point out to the middle of their tips.
+std::vector<cv::Point> midline(const Branch& a, const Branch& b)
+{
+    const int steps = std::max(1, cvRound(std::max(lengthOf(a), lengthOf(b))));
+    std::vector<cv::Point> middle;
+    for (int i = 0; i <= steps; ++i) {
+        const double fraction = static_cast<double>(i) / steps;
+        const cv::Point p = (pointAtFraction(a, fraction) + pointAtFraction(b, fraction)) / 2;
+        if (middle.empty() || middle.back() != p)
+            middle.push_back(p);
+    }
+    return middle;
+}
+
+std::vector<Branch> tipBranches(const cv::Mat& skeleton)
+{
+    std::vector<cv::Point> pixels;
+    cv::findNonZero(skeleton, pixels);
+    std::vector<Branch> branches;
+    for (const cv::Point& p : pixels) {
+        if (neighboursOf(skeleton, p).size() != 1)
+            continue;
+        bool reachedFork = false;
+        Branch line = walkFromTip(skeleton, p, reachedFork);
+        if (!reachedFork)
+            continue;
+        std::reverse(line.begin(), line.end());
+        branches.push_back(line);
+    }
+    return branches;
+}
+
+bool isChromatid(const Branch& branch, const cv::Mat_<float>& halfWidth)
+{
+    return lengthOf(branch) >= kMinBranchHalfWidths * halfWidth(branch.front());
+}
+
+// Two chromatids that join at a fold of an unbranched skeleton: a V without a stem.
+std::vector<cv::Point> foldedAxis(const std::vector<cv::Point>& line)
+{
+    if (line.size() < 3)
+        return {};
+    std::size_t fold = 0;
+    double sharpest = CV_PI;
+    for (std::size_t k = 1; k + 1 < line.size(); ++k) {
+        const Branch toFront(line.rbegin() + static_cast<std::ptrdiff_t>(line.size() - 1 - k), line.rend());
+        const Branch toBack(line.begin() + static_cast<std::ptrdiff_t>(k), line.end());
+        const double angle = angleBetween(toFront, toBack);
+        if (angle < sharpest) {
+            sharpest = angle;
+            fold = k;
+        }
+    }
+    const Branch a(line.rbegin() + static_cast<std::ptrdiff_t>(line.size() - 1 - fold), line.rend());
+    const Branch b(line.begin() + static_cast<std::ptrdiff_t>(fold), line.end());
+    return areSisters(a, b) ? midline(a, b) : std::vector<cv::Point>{};
+}
+
+bool nearEachOther(cv::Point a, cv::Point b)
+{
+    return std::abs(a.x - b.x) <= kForkReach && std::abs(a.y - b.y) <= kForkReach;
+}
+
+// Pairs of sister branches, closest in angle first; each branch is in one pair at most.
+std::vector<std::pair<std::size_t, std::size_t>> pairSisters(const std::vector<Branch>& branches)
+{
+    std::vector<std::pair<double, std::pair<std::size_t, std::size_t>>> candidates;
+    for (std::size_t i = 0; i < branches.size(); ++i)
+        for (std::size_t j = i + 1; j < branches.size(); ++j)
+            if (nearEachOther(branches[i].front(), branches[j].front()) && areSisters(branches[i], branches[j]))
+                candidates.push_back({angleBetween(branches[i], branches[j]), {i, j}});
+    std::sort(candidates.begin(), candidates.end());
+    std::vector<bool> taken(branches.size(), false);
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (const auto& candidate : candidates) {
+        const auto [i, j] = candidate.second;
+        if (taken[i] || taken[j])
+            continue;
+        taken[i] = taken[j] = true;
+        pairs.push_back({i, j});
+    }
+    return pairs;
+}
+
+void drawLine(cv::Mat& skeleton, const std::vector<cv::Point>& line)
+{
+    for (std::size_t i = 1; i < line.size(); ++i)
+        cv::line(skeleton, line[i - 1], line[i], cv::Scalar(kOn), 1, cv::LINE_8);
+}
+
+cv::Mat_<float> halfWidthsOf(const cv::Mat& mask)
+{
+    cv::Mat padded, distance;
+    cv::copyMakeBorder(mask, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+    cv::distanceTransform(padded, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    return distance(cv::Rect(1, 1, mask.cols, mask.rows)).clone();
+}
+
+// An unbranched skeleton folded at an acute angle is the two chromatids of a V.
+cv::Mat mergeFold(const cv::Mat& skeleton)
+{
+    std::vector<cv::Point> pixels;
+    cv::findNonZero(skeleton, pixels);
+    for (const cv::Point& p : pixels) {
+        if (neighboursOf(skeleton, p).size() != 1)
+            continue;
+        bool reachedFork = false;
+        const std::vector<cv::Point> line = walkFromTip(skeleton, p, reachedFork);
+        const std::vector<cv::Point> middle = reachedFork ? std::vector<cv::Point>{} : foldedAxis(line);
+        if (middle.empty())
+            return skeleton;
+        cv::Mat merged = cv::Mat::zeros(skeleton.size(), CV_8UC1);
+        drawLine(merged, middle);
+        return merged;
+    }
+    return skeleton;
+}
+
+} // namespace
+
+cv::Mat mergeSisterChromatids(const cv::Mat& mask, const cv::Mat& skeleton)
+{
+    const cv::Mat_<float> halfWidth = halfWidthsOf(mask);
+    std::vector<Branch> branches;
+    for (const Branch& branch : tipBranches(skeleton))
+        if (isChromatid(branch, halfWidth))
+            branches.push_back(branch);
+    const auto pairs = pairSisters(branches);
+    if (pairs.empty())
+        return branches.empty() ? mergeFold(skeleton) : skeleton;
+    cv::Mat merged = skeleton.clone();
+    for (const auto& [i, j] : pairs) {
+        for (const Branch* branch : {&branches[i], &branches[j]})
+            for (std::size_t k = 1; k < branch->size(); ++k)
+                merged.at<uchar>((*branch)[k]) = 0;
+        drawLine(merged, midline(branches[i], branches[j]));
+    }
+    return merged;
+}
+
+} // namespace chromosome_analyze
