@@ -1,7 +1,8 @@
 // Feeds Centromere whatever a host's segmentation might hand it and checks the contract:
 // a negative status is one that the inputs explain, posts an error and writes no output;
 // success gives candidates on the axis inside the image, finite confidences in [0, 100]
-// and a finite ranking, and a second call repeats the first with its messages replaced.
+// and a finite ranking, and a second call repeats the first with its messages replaced;
+// getSearchProfiles answers only after a success, with the entries of the reported points.
 #include <centromere/Centromere.hpp>
 
 #include <algorithm>
@@ -328,6 +329,37 @@ void checkViewsMatchCopies(const Inputs& inputs, int status, const Outputs& outp
     FUZZ_CHECK(copyOutputs == outputs, "a view and its copy give different results");
 }
 
+// The profiles the search saw: one entry per interior axis point, the candidates' entries where the
+// reported points were sampled, the first at the combined profile's minimum. Nothing after a failure.
+void checkSearchProfiles(const Centromere& centromere, const Inputs& inputs, int status, const Outputs& outputs)
+{
+    std::vector<double> widths{-1.0};
+    std::vector<double> means{-1.0};
+    std::vector<double> combined{-1.0};
+    int firstEntry = -99;
+    int secondEntry = -99;
+    const int profilesStatus = centromere.getSearchProfiles(widths, means, combined, firstEntry, secondEntry);
+    if (status < 0) {
+        FUZZ_CHECK(profilesStatus == Centromere::kErrorNoSearch, "search profiles after a failed search");
+        FUZZ_CHECK(widths.size() == 1 && means.size() == 1 && combined.size() == 1 && firstEntry == -99 &&
+                       secondEntry == -99,
+                   "search profiles written after a failed search");
+        return;
+    }
+    FUZZ_CHECK(profilesStatus == Centromere::kSuccess, "no search profiles after a successful search");
+    const std::size_t entries = inputs.axis.size() - 2;
+    FUZZ_CHECK(widths.size() == entries && means.size() == entries && combined.size() == entries,
+               "search profiles of another length than the interior axis");
+    FUZZ_CHECK(firstEntry >= 0 && static_cast<std::size_t>(firstEntry) < entries && secondEntry >= 0 &&
+                   static_cast<std::size_t>(secondEntry) < entries,
+               "a candidate entry outside the profile");
+    FUZZ_CHECK(inputs.axis[static_cast<std::size_t>(firstEntry) + 1] == outputs.firstPoint &&
+                   inputs.axis[static_cast<std::size_t>(secondEntry) + 1] == outputs.secondPoint,
+               "the candidates' entries are not where their points were sampled");
+    FUZZ_CHECK(combined[static_cast<std::size_t>(firstEntry)] == *std::min_element(combined.begin(), combined.end()),
+               "the first candidate is not at the combined profile's minimum");
+}
+
 void checkWeightTable(Centromere& centromere, const Inputs& inputs)
 {
     // getGauss itself returns all maxOffset + 1 weights; only the analysis stops at the images.
@@ -377,6 +409,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkEmptyWindow(inputs, outputs);
     }
     checkViewsMatchCopies(inputs, status, outputs);
+    checkSearchProfiles(centromere, inputs, status, outputs);
     checkWeightTable(centromere, inputs);
     return 0;
 }

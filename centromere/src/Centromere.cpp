@@ -19,6 +19,8 @@ constexpr double kPercent = 100.0;
 constexpr double kTiedLengthFactor = 0.51;
 constexpr double kWindowHalving = 0.5;
 constexpr double kTieHalving = 2.0;
+// firstIndex while no search result is held.
+constexpr int kNoSearch = -1;
 
 int fail(MessageQueue& queue, int status, std::string text)
 {
@@ -277,6 +279,21 @@ int reachableOffset(int maxOffset, const cv::Mat& image)
     return static_cast<int>(std::min<std::int64_t>(maxOffset, imageExtent));
 }
 
+// Samples every cross-section of the axis. On failure `queue` holds the sampler's messages and the
+// error, and both lists are untouched. The sampler takes the mask first and the grey image second.
+int sampleProfiles(const cv::Mat& maskImage, const cv::Mat& greyImage, const std::vector<cv::Point>& axisPoints,
+                   std::vector<double> weights, MessageQueue& queue, std::vector<double>& lengths,
+                   std::vector<double>& means)
+{
+    Trellis trellis(maskImage, greyImage, axisPoints, std::move(weights));
+    const int status = trellis.getTrellis(lengths, means);
+    if (status < 0) {
+        trellis.getMsgQueue(queue);
+        queue.setError("Error in Trellis::getTrellis(). Error number: " + num2String(status));
+    }
+    return status;
+}
+
 } // namespace
 
 Centromere::Centromere(cv::Mat greyImage, cv::Mat maskImage, std::vector<cv::Point> axisPoints, int windowPercent,
@@ -290,6 +307,7 @@ int Centromere::getCentromerePoints(cv::Point& firstPoint, cv::Point& secondPoin
                                     double& secondConfidence, double& ranking)
 {
     msgQueue = MessageQueue();
+    firstIndex = kNoSearch; // set again only by a complete analysis
     int status = validateImages(greyImage, maskImage, msgQueue);
     if (status == kSuccess) {
         status = validateAxisPoints(axisPoints, greyImage.size(), msgQueue);
@@ -304,15 +322,12 @@ int Centromere::getCentromerePoints(cv::Point& firstPoint, cv::Point& secondPoin
         return status;
     }
 
-    // The sampler takes the mask first and the grey image second.
-    Trellis trellis(maskImage, greyImage, axisPoints,
-                    getGauss(gaussSigma, gaussMean, reachableOffset(maxOffset, greyImage)));
     std::vector<double> profileLengths;
     std::vector<double> profileMeans;
-    status = trellis.getTrellis(profileLengths, profileMeans);
-    trellis.getMsgQueue(msgQueue);
+    status = sampleProfiles(maskImage, greyImage, axisPoints,
+                            gaussWeights(gaussSigma, gaussMean, reachableOffset(maxOffset, greyImage)), msgQueue,
+                            profileLengths, profileMeans);
     if (status < 0) {
-        msgQueue.setError("Error in Trellis::getTrellis(). Error number: " + num2String(status));
         return status;
     }
 
@@ -322,7 +337,7 @@ int Centromere::getCentromerePoints(cv::Point& firstPoint, cv::Point& secondPoin
         return status;
     }
 
-    // Only a complete analysis reaches the members and the caller. Profile entry j was sampled at
+    // Only a complete analysis reaches the indexes and the caller. Profile entry j was sampled at
     // axis point j + 1, so that is the point reported.
     firstIndex = static_cast<int>(candidates.firstIndex);
     secondIndex = static_cast<int>(candidates.secondIndex);
@@ -342,7 +357,37 @@ void Centromere::calculateRankingScore()
     rankingScore = static_cast<double>(distance) / static_cast<double>(axisPoints.size()) * kPercent;
 }
 
+int Centromere::getSearchProfiles(std::vector<double>& widths, std::vector<double>& means,
+                                  std::vector<double>& combined, int& firstEntry, int& secondEntry) const
+{
+    if (firstIndex < 0) {
+        return kErrorNoSearch;
+    }
+    // The same sampling as the search; its messages belong to no call of the host's.
+    MessageQueue unused;
+    std::vector<double> lengths;
+    std::vector<double> meanValues;
+    const int status = sampleProfiles(maskImage, greyImage, axisPoints,
+                                      gaussWeights(gaussSigma, gaussMean, reachableOffset(maxOffset, greyImage)),
+                                      unused, lengths, meanValues);
+    if (status < 0) {
+        return status;
+    }
+    Profiles profiles = combine(std::move(lengths), std::move(meanValues));
+    widths = std::move(profiles.lengths);
+    means = std::move(profiles.means);
+    combined = std::move(profiles.combined);
+    firstEntry = firstIndex;
+    secondEntry = secondIndex;
+    return kSuccess;
+}
+
 std::vector<double> Centromere::getGauss(double sigma, double mean, int maxOffset)
+{
+    return gaussWeights(sigma, mean, maxOffset);
+}
+
+std::vector<double> Centromere::gaussWeights(double sigma, double mean, int maxOffset)
 {
     std::vector<double> weights;
     if (maxOffset < 0 || !std::isfinite(sigma) || sigma <= 0.0) {

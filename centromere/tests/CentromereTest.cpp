@@ -129,12 +129,39 @@ TEST(Centromere, GaussTableSamplesTheNormalDensity)
     Centromere centromere(cv::Mat(), cv::Mat(), {}, 0, 0.0, 0.0, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<double> weights = centromere.getGauss(c.sigma, c.mean, c.maxOffset);
+        const std::vector<double> weights = Centromere::gaussWeights(c.sigma, c.mean, c.maxOffset);
         ASSERT_EQ(weights.size(), c.expected.size());
         for (std::size_t i = 0; i < weights.size(); ++i) {
             EXPECT_NEAR(weights[i], c.expected[i], 1e-16) << "offset " << i;
         }
+        EXPECT_EQ(centromere.getGauss(c.sigma, c.mean, c.maxOffset), weights);
     }
+}
+
+// The members of Centromere in version 1. Hosts built against that header allocate the object
+// themselves, so the class may never grow or move a member.
+struct CentromereLayoutOfVersion1 {
+    cv::Mat greyImage;
+    cv::Mat maskImage;
+    std::vector<cv::Point> axisPoints;
+    double gaussSigma;
+    double gaussMean;
+    int maxOffset;
+    int windowPercent;
+    MessageQueue msgQueue;
+    int firstIndex;
+    int secondIndex;
+    double rankingScore;
+};
+
+TEST(Centromere, LayoutStaysThatOfVersion1)
+{
+    EXPECT_EQ(sizeof(Centromere), sizeof(CentromereLayoutOfVersion1));
+    EXPECT_EQ(alignof(Centromere), alignof(CentromereLayoutOfVersion1));
+#if defined(__x86_64__) && defined(__GLIBCXX__)
+    // As measured on version 1's build for this platform.
+    EXPECT_EQ(sizeof(Centromere), 576U);
+#endif
 }
 
 TEST(Centromere, WorkedExampleReportsSampledPointsAndFullProfileRanking)
@@ -152,6 +179,171 @@ TEST(Centromere, WorkedExampleReportsSampledPointsAndFullProfileRanking)
     EXPECT_NEAR(results.secondConfidence, 100.0, 1e-9);
     EXPECT_NEAR(results.ranking, 1.0 / 6 * 100, 1e-9);
     EXPECT_TRUE(results.messages.getAll().empty());
+}
+
+namespace {
+
+struct SearchProfiles {
+    int status = 0;
+    std::vector<double> widths{-1.0};
+    std::vector<double> means{-1.0};
+    std::vector<double> combined{-1.0};
+    int firstEntry = -99;
+    int secondEntry = -99;
+};
+
+SearchProfiles searchProfilesOf(const Centromere& centromere)
+{
+    SearchProfiles profiles;
+    profiles.status = centromere.getSearchProfiles(profiles.widths, profiles.means, profiles.combined,
+                                                   profiles.firstEntry, profiles.secondEntry);
+    return profiles;
+}
+
+void expectProfilesUntouched(const SearchProfiles& profiles)
+{
+    const SearchProfiles fresh;
+    EXPECT_EQ(profiles.widths, fresh.widths);
+    EXPECT_EQ(profiles.means, fresh.means);
+    EXPECT_EQ(profiles.combined, fresh.combined);
+    EXPECT_EQ(profiles.firstEntry, fresh.firstEntry);
+    EXPECT_EQ(profiles.secondEntry, fresh.secondEntry);
+}
+
+// The worked example's profiles worked out from its columns: a vertical run of up + down + 1
+// pixels has width up + down; its mean sums grey times the normal density of each pixel's rank,
+// from the top down, and divides by the pixel count.
+SearchProfiles workedExampleProfiles()
+{
+    const Column columns[] = {{2, 2, 200}, {1, 1, 80}, {1, 1, 90}, {3, 2, 250}};
+    const auto weight = [](int rank) {
+        const double z = rank / kSigma;
+        return std::exp(-0.5 * z * z) / (kSigma * std::sqrt(2.0 * std::acos(-1.0)));
+    };
+    SearchProfiles expected;
+    expected.widths.clear();
+    expected.means.clear();
+    expected.combined.clear();
+    for (const Column& column : columns) {
+        double sum = 0.0;
+        for (int rank = column.up; rank >= 1; --rank) {
+            sum += column.grey * weight(rank);
+        }
+        sum += column.grey * weight(0);
+        for (int rank = 1; rank <= column.down; ++rank) {
+            sum += column.grey * weight(rank);
+        }
+        expected.widths.push_back(column.up + column.down);
+        expected.means.push_back(sum / (column.up + column.down + 1));
+    }
+    const double maxWidth = 5.0;
+    const double maxMean = expected.means[3];
+    for (std::size_t j = 0; j < expected.widths.size(); ++j) {
+        expected.combined.push_back(maxWidth * expected.widths[j] / maxMean + expected.means[j]);
+    }
+    expected.firstEntry = 1;
+    expected.secondEntry = 2;
+    return expected;
+}
+
+void expectProfiles(const SearchProfiles& profiles, const SearchProfiles& expected)
+{
+    ASSERT_EQ(profiles.status, Centromere::kSuccess);
+    ASSERT_EQ(profiles.widths.size(), expected.widths.size());
+    ASSERT_EQ(profiles.means.size(), expected.means.size());
+    ASSERT_EQ(profiles.combined.size(), expected.combined.size());
+    for (std::size_t j = 0; j < expected.widths.size(); ++j) {
+        SCOPED_TRACE("entry " + std::to_string(j));
+        EXPECT_EQ(profiles.widths[j], expected.widths[j]);
+        EXPECT_DOUBLE_EQ(profiles.means[j], expected.means[j]);
+        EXPECT_DOUBLE_EQ(profiles.combined[j], expected.combined[j]);
+    }
+    EXPECT_EQ(profiles.firstEntry, expected.firstEntry);
+    EXPECT_EQ(profiles.secondEntry, expected.secondEntry);
+}
+
+} // namespace
+
+TEST(Centromere, SearchProfilesAreWhatTheSearchSaw)
+{
+    const Inputs inputs = workedExample(50);
+    Centromere centromere(inputs.grey, inputs.mask, inputs.axis, inputs.windowPercent, inputs.sigma, inputs.mean,
+                          inputs.maxOffset);
+    Results results;
+    ASSERT_EQ(centromere.getCentromerePoints(results.firstPoint, results.secondPoint, results.firstConfidence,
+                                             results.secondConfidence, results.ranking),
+              Centromere::kSuccess);
+    const SearchProfiles profiles = searchProfilesOf(centromere);
+    expectProfiles(profiles, workedExampleProfiles());
+    // The entries are those of the reported points, and the lists replace what the caller held.
+    EXPECT_EQ(results.firstPoint, inputs.axis[static_cast<std::size_t>(profiles.firstEntry + 1)]);
+    EXPECT_EQ(results.secondPoint, inputs.axis[static_cast<std::size_t>(profiles.secondEntry + 1)]);
+    // Asking again changes nothing, the messages included.
+    expectProfiles(searchProfilesOf(centromere), profiles);
+    centromere.getMsgQueue(results.messages);
+    EXPECT_TRUE(results.messages.getAll().empty());
+}
+
+TEST(Centromere, SearchProfilesNeedASuccessfulSearch)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Centromere&, Inputs&)> calls;
+    };
+    const auto search = [](Centromere& centromere) {
+        Results results;
+        return centromere.getCentromerePoints(results.firstPoint, results.secondPoint, results.firstConfidence,
+                                              results.secondConfidence, results.ranking);
+    };
+    const Case cases[] = {
+        {"no search yet", [](Centromere&, Inputs&) {}},
+        {"a failed search",
+         [&](Centromere& centromere, Inputs& inputs) {
+             inputs.grey.setTo(0);
+             EXPECT_EQ(search(centromere), Centromere::kErrorNoCandidate);
+         }},
+        {"a failure after a success",
+         [&](Centromere& centromere, Inputs& inputs) {
+             EXPECT_EQ(search(centromere), Centromere::kSuccess);
+             inputs.grey.setTo(0);
+             EXPECT_EQ(search(centromere), Centromere::kErrorNoCandidate);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Inputs inputs = workedExample(50);
+        Centromere centromere(inputs.grey, inputs.mask, inputs.axis, inputs.windowPercent, inputs.sigma, inputs.mean,
+                              inputs.maxOffset);
+        c.calls(centromere, inputs);
+        const SearchProfiles profiles = searchProfilesOf(centromere);
+        EXPECT_EQ(profiles.status, Centromere::kErrorNoSearch);
+        expectProfilesUntouched(profiles);
+    }
+
+    // A search that fails before sampling also clears the record.
+    Inputs rejected = workedExample(-1);
+    Centromere centromere(rejected.grey, rejected.mask, rejected.axis, rejected.windowPercent, rejected.sigma,
+                          rejected.mean, rejected.maxOffset);
+    EXPECT_EQ(search(centromere), Centromere::kErrorInvalidWindow);
+    EXPECT_EQ(searchProfilesOf(centromere).status, Centromere::kErrorNoSearch);
+}
+
+TEST(Centromere, SearchProfilesFollowASuccessAfterAFailure)
+{
+    Inputs inputs = workedExample(50);
+    const cv::Mat grey = inputs.grey.clone();
+    inputs.grey.setTo(0);
+    Centromere centromere(inputs.grey, inputs.mask, inputs.axis, inputs.windowPercent, inputs.sigma, inputs.mean,
+                          inputs.maxOffset);
+    Results results;
+    ASSERT_EQ(centromere.getCentromerePoints(results.firstPoint, results.secondPoint, results.firstConfidence,
+                                             results.secondConfidence, results.ranking),
+              Centromere::kErrorNoCandidate);
+    grey.copyTo(inputs.grey); // the object shares these pixels
+    ASSERT_EQ(centromere.getCentromerePoints(results.firstPoint, results.secondPoint, results.firstConfidence,
+                                             results.secondConfidence, results.ranking),
+              Centromere::kSuccess);
+    expectProfiles(searchProfilesOf(centromere), workedExampleProfiles());
 }
 
 TEST(Centromere, HugeMaxOffsetGivesTheResultsOfAReachableOne)

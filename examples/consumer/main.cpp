@@ -82,6 +82,21 @@ void checkCentromere()
     check(isPercentage(firstConfidence) && isPercentage(secondConfidence), "the confidences are percentages");
     check(std::isfinite(ranking) && ranking >= 0.0 && ranking <= 100.0, "the ranking is a percentage");
 
+    std::vector<double> widths;
+    std::vector<double> means;
+    std::vector<double> combined;
+    int firstEntry = -1;
+    int secondEntry = -1;
+    check(centromere.getSearchProfiles(widths, means, combined, firstEntry, secondEntry) == Centromere::kSuccess,
+          "getSearchProfiles after a successful search returns 0");
+    check(widths.size() == axis.size() - 2 && means.size() == widths.size() && combined.size() == widths.size(),
+          "the search profiles have one entry per interior axis point");
+    check(firstEntry == 16 && secondEntry == 18 && axis[static_cast<std::size_t>(firstEntry) + 1] == first &&
+              axis[static_cast<std::size_t>(secondEntry) + 1] == second,
+          "the candidates' entries are 16 and 18, where the reported points were sampled");
+    check(Centromere::gaussWeights(5.0, 0.0, 8) == centromere.getGauss(5.0, 0.0, 8),
+          "Centromere::gaussWeights is getGauss's table");
+
     MessageQueue messages;
     messages.setError("left over");
     check(centromere.getMsgQueue(messages) == 0, "Centromere::getMsgQueue returns 0");
@@ -108,6 +123,16 @@ void checkCentromereFailure()
     MessageQueue messages;
     centromere.getMsgQueue(messages);
     check(!messages.getErrors().empty(), "a failed getCentromerePoints says why");
+
+    std::vector<double> widths{-1.0};
+    std::vector<double> means;
+    std::vector<double> combined;
+    int firstEntry = -1;
+    int secondEntry = -1;
+    check(centromere.getSearchProfiles(widths, means, combined, firstEntry, secondEntry) ==
+                  Centromere::kErrorNoSearch &&
+              widths.size() == 1,
+          "getSearchProfiles after a failed search returns kErrorNoSearch and writes nothing");
 }
 
 } // namespace

@@ -30,6 +30,8 @@ public:
     /// An interior axis point whose two neighbours coincide, so the axis has no direction
     /// there (reported by the cross-section sampler).
     static constexpr int kErrorNoAxisDirection = -7;
+    /// Status of getSearchProfiles: no successful getCentromerePoints yet, or the last one failed.
+    static constexpr int kErrorNoSearch = -8;
 
     /// Stores the inputs (images shared, not copied; axis points copied); validates nothing.
     /// `maskImage` is nonzero inside the chromosome; `axisPoints` run from one end to the other.
@@ -37,11 +39,20 @@ public:
                double gaussSigma, double gaussMean, int maxOffset);
 
     /// Runs the whole analysis. On success writes all five outputs and returns 0; on failure
-    /// returns one of the negative statuses above, writes no output and says why in the messages.
+    /// returns one of the negative statuses above, writes no output and says why in the messages
+    /// (and getSearchProfiles then answers kErrorNoSearch until the next success).
     /// The points are the axis points where the candidates' cross-sections were taken; confidences
     /// are percentages; `ranking` is the candidates' distance in percent of the axis.
     int getCentromerePoints(cv::Point& firstPoint, cv::Point& secondPoint, double& firstConfidence,
                             double& secondConfidence, double& ranking);
+
+    /// What the last successful getCentromerePoints saw: per profile entry j (taken at axis point j + 1) the width,
+    /// the mean weighted grey value and the combined value, and the entries of the first and second candidates.
+    /// Replaces the three lists' contents and returns 0; otherwise returns a negative status and leaves every output
+    /// untouched. The profiles are sampled again from the held inputs; the images are shared, so they describe their
+    /// current pixels (unchanged pixels give exactly what the search saw). Posts no message.
+    int getSearchProfiles(std::vector<double>& widths, std::vector<double>& means, std::vector<double>& combined,
+                          int& firstEntry, int& secondEntry) const;
 
     /// Sets the ranking score: |firstIndex - secondIndex| / N * 100, N the number of axis points.
     void calculateRankingScore();
@@ -49,6 +60,10 @@ public:
     /// Normal density with `mean` and `sigma` sampled at 0..maxOffset (maxOffset + 1 values, not
     /// renormalised). Empty when maxOffset < 0, or when sigma is not finite or <= 0.
     std::vector<double> getGauss(double sigma, double mean, int maxOffset);
+
+    /// Normal density with `mean` and `sigma` sampled at 0..maxOffset, as getGauss (which forwards to it); needs no
+    /// object.
+    static std::vector<double> gaussWeights(double sigma, double mean, int maxOffset);
 
     /// Replaces the contents of `queue` with a copy of this object's messages; returns 0.
     int getMsgQueue(MessageQueue& queue);
@@ -62,7 +77,7 @@ private:
     int maxOffset;
     int windowPercent;
     MessageQueue msgQueue;
-    int firstIndex = 0;
+    int firstIndex = -1; ///< full-profile entry of the first candidate; -1 while no search has succeeded
     int secondIndex = 0;
     double rankingScore = 0.0;
 };
