@@ -15,10 +15,25 @@ constexpr double kNucleusSolidity = 0.85;
 constexpr double kDebrisShare = 0.15;
 constexpr double kClusterShare = 3.0;
 constexpr double kClusterWidthFactor = 2.2;
+// Beyond these a component may hold several chromosomes: larger than the typical component
+// (half the chromosomes of a spread are), or wider than the widest chromosomes.
+constexpr double kSeveralAreaShare = 1.0;
+constexpr double kSeveralWidthFactor = 1.6;
 
 ComponentKind nucleusOrCluster(const ComponentShape& shape)
 {
     return shape.solidity >= kNucleusSolidity ? ComponentKind::Nucleus : ComponentKind::Cluster;
+}
+
+// A crop cut close around one chromosome spans its frame too, but its rounded ends leave the
+// corners out; a mask that takes in all four corners is the frame itself.
+bool coversFrameCorners(const Component& component, cv::Size frame)
+{
+    if (component.bbox != cv::Rect(0, 0, frame.width, frame.height))
+        return false;
+    const cv::Mat& mask = component.mask;
+    return mask.at<uchar>(0, 0) != 0 && mask.at<uchar>(0, mask.cols - 1) != 0 &&
+           mask.at<uchar>(mask.rows - 1, 0) != 0 && mask.at<uchar>(mask.rows - 1, mask.cols - 1) != 0;
 }
 
 } // namespace
@@ -33,11 +48,16 @@ bool spansFrame(const Component& component, cv::Size frame)
 
 ComponentKind screenComponent(const Component& component, const ComponentShape& shape, cv::Size frame, double width)
 {
-    if (spansFrame(component, frame))
+    if (coversFrameCorners(component, frame))
         return ComponentKind::Background;
     if (2.0 * shape.maxHalfWidth > kMaxWidthFactor * width || shape.area > kMaxAreaFactor * width * width)
-        return nucleusOrCluster(shape);
+        return spansFrame(component, frame) ? ComponentKind::Background : nucleusOrCluster(shape);
     return ComponentKind::Chromosome;
+}
+
+bool mayHoldSeveral(const ComponentShape& shape, const SpreadScale& scale)
+{
+    return shape.area > kSeveralAreaShare * scale.area || 2.0 * shape.maxHalfWidth > kSeveralWidthFactor * scale.width;
 }
 
 ComponentKind classifyPiece(const ComponentShape& shape, const SpreadScale& scale)

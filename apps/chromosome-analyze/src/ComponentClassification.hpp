@@ -19,9 +19,14 @@ struct SpreadScale {
 bool spansFrame(const Component& component, cv::Size frame);
 
 /// What a component that cannot be one chromosome is, decided before it is split or traced:
-/// Background when it spans the frame, Nucleus or Cluster (round or not) when it is far wider
-/// or larger than a chromosome of `width`; Chromosome otherwise (it may still be split).
+/// when it is far wider or larger than a chromosome of `width`, Background if it spans the
+/// frame, else Nucleus or Cluster (round or not); Background when it covers the frame's corners;
+/// Chromosome otherwise (it may still be split).
 ComponentKind screenComponent(const Component& component, const ComponentShape& shape, cv::Size frame, double width);
+
+/// True when a component is far larger or wider than the spread's typical component: it then
+/// holds several chromosomes, and a cut straight across it may be a gap too.
+bool mayHoldSeveral(const ComponentShape& shape, const SpreadScale& scale);
 
 /// What a piece left after splitting is, judged against the spread's typical chromosome.
 ComponentKind classifyPiece(const ComponentShape& shape, const SpreadScale& scale);

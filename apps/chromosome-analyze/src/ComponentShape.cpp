@@ -8,21 +8,6 @@ namespace chromosome_analyze {
 
 namespace {
 
-// Pixels whose distance to the outline no neighbour exceeds: the middle of the shape.
-std::vector<double> ridgeDistances(const cv::Mat& distance)
-{
-    cv::Mat neighbourhoodMax;
-    cv::dilate(distance, neighbourhoodMax, cv::Mat());
-    std::vector<double> ridge;
-    for (int y = 0; y < distance.rows; ++y)
-        for (int x = 0; x < distance.cols; ++x) {
-            const float d = distance.at<float>(y, x);
-            if (d > 0.0F && d >= neighbourhoodMax.at<float>(y, x))
-                ridge.push_back(d);
-        }
-    return ridge;
-}
-
 double solidityOf(const cv::Mat& mask, double area)
 {
     std::vector<cv::Point> inside;
@@ -61,7 +46,9 @@ ComponentShape measureShape(const Component& component)
     double largest = 0.0;
     cv::minMaxLoc(distance, nullptr, &largest);
     shape.maxHalfWidth = largest;
-    shape.halfWidth = median(ridgeDistances(distance));
+    // Across a band of width w the distance to the outline runs evenly from 0 to w / 2, so its
+    // mean over the shape is a quarter of the width, however ragged the outline.
+    shape.halfWidth = 2.0 * cv::mean(distance, padded)[0];
     shape.solidity = solidityOf(component.mask, shape.area);
     return shape;
 }

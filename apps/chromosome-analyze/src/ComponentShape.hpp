@@ -7,7 +7,7 @@ namespace chromosome_analyze {
 /// The measures of a component's shape that tell a chromosome from what is not one.
 struct ComponentShape {
     double area = 0.0;         ///< pixels inside
-    double halfWidth = 0.0;    ///< median distance to the outline along the ridge: half the usual width
+    double halfWidth = 0.0;    ///< half the usual width: twice the mean distance to the outline
     double maxHalfWidth = 0.0; ///< radius of the largest disc inside
     double solidity = 0.0;     ///< area over the area of the convex hull, 1 for a convex shape
 };

@@ -133,22 +133,27 @@ cv::Mat_<int> growCores(const Splitting& splitting, const std::vector<cv::Mat>& 
 
 } // namespace
 
-std::vector<cv::Mat> splitComponent(const cv::Mat& ink, const Component& component, double minPieceArea)
+PieceLabels splitComponent(const cv::Mat& ink, const Component& component, double minPieceArea)
 {
     const Splitting splitting{ink(component.bbox), component.mask, outlineLevelOf(ink(component.bbox), component.mask),
                               minPieceArea};
     std::vector<cv::Mat> cores;
     collectCores(splitting, component.mask, static_cast<int>(splitting.outlineLevel), cores);
     if (cores.size() < 2)
-        return {component.mask};
-    const cv::Mat_<int> labels = growCores(splitting, cores);
-    std::vector<cv::Mat> pieces;
-    for (std::size_t i = 0; i < cores.size(); ++i) {
-        cv::Mat piece;
-        cv::compare(labels, static_cast<int>(i) + 1, piece, cv::CMP_EQ);
-        pieces.push_back(piece);
+        return {cv::Mat_<int>(component.mask.size(), 0).setTo(1, component.mask), 1};
+    return {growCores(splitting, cores), static_cast<int>(cores.size())};
+}
+
+std::vector<cv::Mat> pieceMasks(const PieceLabels& pieces)
+{
+    std::vector<cv::Mat> masks;
+    for (int label = 1; label <= pieces.count; ++label) {
+        cv::Mat mask;
+        cv::compare(pieces.labels, label, mask, cv::CMP_EQ);
+        if (cv::countNonZero(mask) > 0)
+            masks.push_back(mask);
     }
-    return pieces;
+    return masks;
 }
 
 } // namespace chromosome_analyze

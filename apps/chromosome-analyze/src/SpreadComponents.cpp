@@ -1,5 +1,7 @@
 #include "SpreadComponents.hpp"
 
+#include <algorithm>
+
 #include "ComponentClassification.hpp"
 #include "ComponentShape.hpp"
 #include "ComponentSplitting.hpp"
@@ -10,19 +12,35 @@ namespace {
 
 // The smallest piece a split may leave, in square typical widths: a short chromosome's core.
 constexpr double kMinPieceShare = 0.3;
+// Fewer components than this are no spread to take a median of.
+constexpr std::size_t kMinSpreadComponents = 5;
 
 struct Measured {
     Component component;
     ComponentShape shape;
 };
 
-double typicalWidth(const std::vector<Measured>& measured, cv::Size frame)
+// The typical chromosome: the median of the spread's components; with too few of them for a
+// median to mean anything (a crop around one chromosome), the largest of them.
+SpreadScale typicalScale(const std::vector<Measured>& measured)
 {
-    std::vector<double> halfWidths;
+    std::vector<ComponentShape> shapes;
     for (const Measured& m : measured)
-        if (!spansFrame(m.component, frame))
-            halfWidths.push_back(m.shape.halfWidth);
-    return 2.0 * median(halfWidths);
+        if (m.component.kind == ComponentKind::Chromosome)
+            shapes.push_back(m.shape);
+    if (shapes.empty())
+        return {};
+    if (shapes.size() < kMinSpreadComponents) {
+        const auto largest = std::max_element(shapes.begin(), shapes.end(),
+                                              [](const auto& a, const auto& b) { return a.area < b.area; });
+        return {2.0 * largest->halfWidth, largest->area};
+    }
+    std::vector<double> halfWidths, areas;
+    for (const ComponentShape& shape : shapes) {
+        halfWidths.push_back(shape.halfWidth);
+        areas.push_back(shape.area);
+    }
+    return {2.0 * median(halfWidths), median(areas)};
 }
 
 std::vector<Measured> measureAll(const std::vector<Component>& components)
@@ -34,18 +52,23 @@ std::vector<Measured> measureAll(const std::vector<Component>& components)
 }
 
 std::vector<Measured> splitCandidates(const cv::Mat& ink, const std::vector<Measured>& measured, cv::Size frame,
-                                      double width)
+                                      const SpreadScale& scale)
 {
     std::vector<Measured> pieces;
     for (const Measured& m : measured) {
-        const ComponentKind kind = screenComponent(m.component, m.shape, frame, width);
+        const ComponentKind kind = screenComponent(m.component, m.shape, frame, scale.width);
         if (kind != ComponentKind::Chromosome) {
             Measured screened = m;
             screened.component.kind = kind;
             pieces.push_back(screened);
             continue;
         }
-        const std::vector<cv::Mat> split = splitComponent(ink, m.component, kMinPieceShare * width * width);
+        // Only a component too large or too wide for one chromosome is split: a pale band or a
+        // constriction of a single one can look like a gap as well.
+        const std::vector<cv::Mat> split =
+            mayHoldSeveral(m.shape, scale)
+                ? pieceMasks(splitComponent(ink, m.component, kMinPieceShare * scale.width * scale.width))
+                : std::vector<cv::Mat>{m.component.mask};
         if (split.size() == 1) {
             pieces.push_back(m);
             continue;
@@ -58,32 +81,23 @@ std::vector<Measured> splitCandidates(const cv::Mat& ink, const std::vector<Meas
     return pieces;
 }
 
-double typicalArea(const std::vector<Measured>& pieces)
-{
-    std::vector<double> areas;
-    for (const Measured& m : pieces)
-        if (m.component.kind == ComponentKind::Chromosome)
-            areas.push_back(m.shape.area);
-    return median(areas);
-}
-
 } // namespace
 
 std::vector<Component> spreadComponents(const cv::Mat& ink, const cv::Mat& mask, int minArea)
 {
     const std::vector<Measured> measured = measureAll(findComponents(mask, minArea));
     const cv::Size frame = mask.size();
-    const double width = typicalWidth(measured, frame);
-    std::vector<Measured> pieces = splitCandidates(ink, measured, frame, width);
-    const SpreadScale scale{width, typicalArea(pieces)};
-    std::vector<Component> components;
+    const SpreadScale components = typicalScale(measured);
+    std::vector<Measured> pieces = splitCandidates(ink, measured, frame, components);
+    const SpreadScale scale{components.width, typicalScale(pieces).area};
+    std::vector<Component> judged;
     for (Measured& m : pieces) {
         if (m.component.kind == ComponentKind::Chromosome)
             m.component.kind = classifyPiece(m.shape, scale);
-        m.component.id = static_cast<int>(components.size()) + 1;
-        components.push_back(m.component);
+        m.component.id = static_cast<int>(judged.size()) + 1;
+        judged.push_back(m.component);
     }
-    return components;
+    return judged;
 }
 
 } // namespace chromosome_analyze
