@@ -141,12 +141,20 @@ std::vector<cv::Point> longestSkeletonPath(const cv::Mat& skeleton)
     return path;
 }
 
-std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask)
+cv::Mat skeletonOf(const cv::Mat& mask)
 {
     cv::Mat binary;
     cv::compare(mask, 0, binary, cv::CMP_GT);
     cv::Mat skeleton;
     cv::ximgproc::thinning(binary, skeleton, cv::ximgproc::THINNING_ZHANGSUEN);
+    return skeleton;
+}
+
+std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask)
+{
+    cv::Mat binary;
+    cv::compare(mask, 0, binary, cv::CMP_GT);
+    const cv::Mat skeleton = skeletonOf(binary);
     const std::vector<cv::Point> path = longestSkeletonPath(mergeSisterChromatids(binary, skeleton));
     if (path.size() >= kMinTracedPoints)
         return path;

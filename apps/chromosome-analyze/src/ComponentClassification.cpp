@@ -1,5 +1,12 @@
 #include "ComponentClassification.hpp"
 
+#include <algorithm>
+
+#include <opencv2/imgproc.hpp>
+
+#include "AxisTracing.hpp"
+#include "SkeletonBranches.hpp"
+
 namespace chromosome_analyze {
 
 namespace {
@@ -15,6 +22,12 @@ constexpr double kNucleusSolidity = 0.85;
 constexpr double kDebrisShare = 0.15;
 constexpr double kClusterShare = 3.0;
 constexpr double kClusterWidthFactor = 2.2;
+// A skeleton branch shorter than half a width is a spur of the thinning; three arms at least a
+// width long and at least 0.7 widths wide are chromosomes that touch or cross.
+constexpr double kSpurWidths = 0.5;
+constexpr double kLongBranchWidths = 1.0;
+constexpr double kArmWidthShare = 0.7;
+constexpr long kClusterBranches = 3;
 // Beyond these a component may hold several chromosomes: larger than the typical component
 // (half the chromosomes of a spread are), or wider than the widest chromosomes.
 constexpr double kSeveralAreaShare = 1.0;
@@ -60,13 +73,39 @@ bool mayHoldSeveral(const ComponentShape& shape, const SpreadScale& scale)
     return shape.area > kSeveralAreaShare * scale.area || 2.0 * shape.maxHalfWidth > kSeveralWidthFactor * scale.width;
 }
 
-ComponentKind classifyPiece(const ComponentShape& shape, const SpreadScale& scale)
+double branchWidth(const Branch& branch, const cv::Mat& distance)
+{
+    std::vector<double> halfWidths;
+    for (const cv::Point& p : branch)
+        halfWidths.push_back(distance.at<float>(p + cv::Point(1, 1)));
+    return 2.0 * median(halfWidths);
+}
+
+// Three arms as long and as wide as a chromosome that leave one skeleton are chromosomes that
+// touch or cross; the thinning's spurs are shorter, sister chromatids lying apart narrower.
+bool isBranched(const Component& component, double width)
+{
+    const cv::Mat skeleton = pruneSpurs(skeletonOf(component.mask), kSpurWidths * width);
+    cv::Mat padded, distance;
+    cv::copyMakeBorder(component.mask, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+    cv::distanceTransform(padded, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    const std::vector<Branch> branches = forkBranches(skeleton);
+    const auto arms = std::count_if(branches.begin(), branches.end(), [&](const Branch& branch) {
+        return branchLength(branch) >= kLongBranchWidths * width &&
+               branchWidth(branch, distance) >= kArmWidthShare * width;
+    });
+    return arms >= kClusterBranches;
+}
+
+ComponentKind classifyPiece(const Component& piece, const ComponentShape& shape, const SpreadScale& scale)
 {
     if (shape.area < kDebrisShare * scale.area)
         return ComponentKind::Debris;
     if (2.0 * shape.maxHalfWidth > kMaxWidthFactor * scale.width)
         return nucleusOrCluster(shape);
     if (shape.area > kClusterShare * scale.area || 2.0 * shape.maxHalfWidth > kClusterWidthFactor * scale.width)
+        return ComponentKind::Cluster;
+    if (isBranched(piece, scale.width))
         return ComponentKind::Cluster;
     return ComponentKind::Chromosome;
 }

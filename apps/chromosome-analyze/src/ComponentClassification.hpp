@@ -28,7 +28,8 @@ ComponentKind screenComponent(const Component& component, const ComponentShape& 
 /// holds several chromosomes, and a cut straight across it may be a gap too.
 bool mayHoldSeveral(const ComponentShape& shape, const SpreadScale& scale);
 
-/// What a piece left after splitting is, judged against the spread's typical chromosome.
-ComponentKind classifyPiece(const ComponentShape& shape, const SpreadScale& scale);
+/// What a piece left after splitting is, judged against the spread's typical chromosome: debris
+/// when far smaller, a cluster when far larger or wider or branched into three long arms.
+ComponentKind classifyPiece(const Component& piece, const ComponentShape& shape, const SpreadScale& scale);
 
 } // namespace chromosome_analyze

@@ -1,5 +1,7 @@
 #include "SisterChromatids.hpp"
 
+#include "SkeletonBranches.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -20,67 +22,6 @@ constexpr double kMinBranchHalfWidths = 2.0;
 // How far apart, in pixels, the first pixels of two branches leaving one fork may lie.
 constexpr int kForkReach = 3;
 constexpr uchar kOn = 255;
-constexpr int kForkCrossings = 3;
-
-using Branch = std::vector<cv::Point>; // from its junction (or the vertex) out to its tip
-
-bool onSkeleton(const cv::Mat& skeleton, cv::Point p)
-{
-    return p.x >= 0 && p.y >= 0 && p.x < skeleton.cols && p.y < skeleton.rows && skeleton.at<uchar>(p) != 0;
-}
-
-std::vector<cv::Point> neighboursOf(const cv::Mat& skeleton, cv::Point at)
-{
-    std::vector<cv::Point> found;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if ((dx != 0 || dy != 0) && onSkeleton(skeleton, at + cv::Point(dx, dy)))
-                found.push_back(at + cv::Point(dx, dy));
-    return found;
-}
-
-// The number of separate skeleton runs around `at`: 3 or more where lines fork.
-int crossingNumber(const cv::Mat& skeleton, cv::Point at)
-{
-    static const cv::Point kRing[] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
-    int crossings = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        if (!onSkeleton(skeleton, at + kRing[i]) && onSkeleton(skeleton, at + kRing[(i + 1) % 8]))
-            ++crossings;
-    return crossings;
-}
-
-// Walks from an end pixel along the line until a fork or the other end; tip first.
-Branch walkFromTip(const cv::Mat& skeleton, cv::Point tip, bool& reachedFork)
-{
-    Branch line{tip};
-    reachedFork = false;
-    for (;;) {
-        const cv::Point at = line.back();
-        if (line.size() > 1 && crossingNumber(skeleton, at) >= kForkCrossings) {
-            reachedFork = true;
-            return line;
-        }
-        std::vector<cv::Point> ahead;
-        for (const cv::Point& next : neighboursOf(skeleton, at))
-            if (std::find(line.begin(), line.end(), next) == line.end())
-                ahead.push_back(next);
-        if (ahead.empty())
-            return line;
-        // A straight step before a diagonal one, so that a corner pixel is not skipped.
-        const auto straight = std::find_if(
-            ahead.begin(), ahead.end(), [&](cv::Point p) { return std::abs(p.x - at.x) + std::abs(p.y - at.y) == 1; });
-        line.push_back(straight != ahead.end() ? *straight : ahead.front());
-    }
-}
-
-double lengthOf(const Branch& branch)
-{
-    double length = 0.0;
-    for (std::size_t i = 1; i < branch.size(); ++i)
-        length += cv::norm(branch[i] - branch[i - 1]);
-    return length;
-}
 
 double angleBetween(const Branch& a, const Branch& b)
 {
@@ -94,14 +35,14 @@ double angleBetween(const Branch& a, const Branch& b)
 
 bool areSisters(const Branch& a, const Branch& b)
 {
-    const double shorter = std::min(lengthOf(a), lengthOf(b));
-    const double longer = std::max(lengthOf(a), lengthOf(b));
+    const double shorter = std::min(branchLength(a), branchLength(b));
+    const double longer = std::max(branchLength(a), branchLength(b));
     return longer > 0.0 && shorter >= kMinSisterLengthRatio * longer && angleBetween(a, b) < kMaxSisterAngle;
 }
 
 cv::Point pointAtFraction(const Branch& branch, double fraction)
 {
-    const double target = fraction * lengthOf(branch);
+    const double target = fraction * branchLength(branch);
     double walked = 0.0;
     for (std::size_t i = 1; i < branch.size(); ++i) {
         const double step = cv::norm(branch[i] - branch[i - 1]);
@@ -118,7 +59,7 @@ cv::Point pointAtFraction(const Branch& branch, double fraction)
 // The middle between two sisters, from their common point out to the middle of their tips.
 std::vector<cv::Point> midline(const Branch& a, const Branch& b)
 {
-    const int steps = std::max(1, cvRound(std::max(lengthOf(a), lengthOf(b))));
+    const int steps = std::max(1, cvRound(std::max(branchLength(a), branchLength(b))));
     std::vector<cv::Point> middle;
     for (int i = 0; i <= steps; ++i) {
         const double fraction = static_cast<double>(i) / steps;
@@ -129,27 +70,9 @@ std::vector<cv::Point> midline(const Branch& a, const Branch& b)
     return middle;
 }
 
-std::vector<Branch> tipBranches(const cv::Mat& skeleton)
-{
-    std::vector<cv::Point> pixels;
-    cv::findNonZero(skeleton, pixels);
-    std::vector<Branch> branches;
-    for (const cv::Point& p : pixels) {
-        if (neighboursOf(skeleton, p).size() != 1)
-            continue;
-        bool reachedFork = false;
-        Branch line = walkFromTip(skeleton, p, reachedFork);
-        if (!reachedFork)
-            continue;
-        std::reverse(line.begin(), line.end());
-        branches.push_back(line);
-    }
-    return branches;
-}
-
 bool isChromatid(const Branch& branch, const cv::Mat_<float>& halfWidth)
 {
-    return lengthOf(branch) >= kMinBranchHalfWidths * halfWidth(branch.front());
+    return branchLength(branch) >= kMinBranchHalfWidths * halfWidth(branch.front());
 }
 
 // Two chromatids that join at a fold of an unbranched skeleton: a V without a stem.
@@ -219,7 +142,7 @@ cv::Mat mergeFold(const cv::Mat& skeleton)
     std::vector<cv::Point> pixels;
     cv::findNonZero(skeleton, pixels);
     for (const cv::Point& p : pixels) {
-        if (neighboursOf(skeleton, p).size() != 1)
+        if (!isLineEnd(skeleton, p))
             continue;
         bool reachedFork = false;
         const std::vector<cv::Point> line = walkFromTip(skeleton, p, reachedFork);
@@ -239,7 +162,7 @@ cv::Mat mergeSisterChromatids(const cv::Mat& mask, const cv::Mat& skeleton)
 {
     const cv::Mat_<float> halfWidth = halfWidthsOf(mask);
     std::vector<Branch> branches;
-    for (const Branch& branch : tipBranches(skeleton))
+    for (const Branch& branch : forkBranches(skeleton))
         if (isChromatid(branch, halfWidth))
             branches.push_back(branch);
     const auto pairs = pairSisters(branches);

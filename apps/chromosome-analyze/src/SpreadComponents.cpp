@@ -93,7 +93,7 @@ std::vector<Component> spreadComponents(const cv::Mat& ink, const cv::Mat& mask,
     std::vector<Component> judged;
     for (Measured& m : pieces) {
         if (m.component.kind == ComponentKind::Chromosome)
-            m.component.kind = classifyPiece(m.shape, scale);
+            m.component.kind = classifyPiece(m.component, m.shape, scale);
         m.component.id = static_cast<int>(judged.size()) + 1;
         judged.push_back(m.component);
     }
