@@ -15,6 +15,8 @@ namespace {
 // widths large (long and thin); a nucleus or a heap of chromosomes is more.
 constexpr double kMaxWidthFactor = 3.0;
 constexpr double kMaxAreaFactor = 40.0;
+// A chromatid gap or a pale band leaves a small hole in a chromosome, never most of it.
+constexpr double kMaxHoleShare = 0.3;
 // A nucleus is nearly convex; a heap of chromosomes is ragged.
 constexpr double kNucleusSolidity = 0.85;
 // Pieces against the spread's typical chromosome: the smallest chromosomes are about a third of
@@ -63,6 +65,9 @@ ComponentKind screenComponent(const Component& component, const ComponentShape& 
 {
     if (coversFrameCorners(component, frame))
         return ComponentKind::Background;
+    // A mesh, more hole than mask: what a threshold leaves of noise.
+    if (component.holeArea > kMaxHoleShare * shape.area)
+        return spansFrame(component, frame) ? ComponentKind::Background : ComponentKind::Debris;
     if (2.0 * shape.maxHalfWidth > kMaxWidthFactor * width || shape.area > kMaxAreaFactor * width * width)
         return spansFrame(component, frame) ? ComponentKind::Background : nucleusOrCluster(shape);
     return ComponentKind::Chromosome;

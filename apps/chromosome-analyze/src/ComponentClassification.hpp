@@ -21,6 +21,7 @@ bool spansFrame(const Component& component, cv::Size frame);
 /// What a component that cannot be one chromosome is, decided before it is split or traced:
 /// when it is far wider or larger than a chromosome of `width`, Background if it spans the
 /// frame, else Nucleus or Cluster (round or not); Background when it covers the frame's corners;
+/// Debris (Background when it spans the frame) when it is mostly holes;
 /// Chromosome otherwise (it may still be split).
 ComponentKind screenComponent(const Component& component, const ComponentShape& shape, cv::Size frame, double width);
 

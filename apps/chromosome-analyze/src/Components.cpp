@@ -28,7 +28,9 @@ Component componentOf(const cv::Mat& labels, int label, cv::Rect bbox, int id)
 {
     cv::Mat own;
     cv::compare(labels(bbox), label, own, cv::CMP_EQ);
-    return {id, bbox, fillHoles(own)};
+    Component component{id, bbox, fillHoles(own)};
+    component.holeArea = cv::countNonZero(component.mask) - cv::countNonZero(own);
+    return component;
 }
 
 } // namespace

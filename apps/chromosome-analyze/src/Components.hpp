@@ -14,6 +14,7 @@ struct Component {
     cv::Rect bbox; ///< in image coordinates
     cv::Mat mask;  ///< bbox-sized, 255 inside this component only, 0 elsewhere
     ComponentKind kind = ComponentKind::Chromosome;
+    int holeArea = 0; ///< pixels of the holes that were filled
 };
 
 /// The 8-connected components of `mask` (nonzero inside) of at least `minArea` pixels.

@@ -8,6 +8,7 @@ namespace chromosome_analyze {
 namespace {
 
 constexpr int kForkCrossings = 3;
+constexpr std::size_t kForkNeighbours = 4;
 
 bool onSkeleton(const cv::Mat& skeleton, cv::Point p)
 {
@@ -23,6 +24,13 @@ int crossingNumber(const cv::Mat& skeleton, cv::Point at)
         if (!onSkeleton(skeleton, at + kRing[i]) && onSkeleton(skeleton, at + kRing[(i + 1) % 8]))
             ++crossings;
     return crossings;
+}
+
+// Where lines fork: three separate runs of neighbours, or so many neighbours that two lines
+// cross through diagonal pixels (their runs then touch and count as fewer).
+bool isFork(const cv::Mat& skeleton, cv::Point at)
+{
+    return crossingNumber(skeleton, at) >= kForkCrossings || neighboursOf(skeleton, at).size() >= kForkNeighbours;
 }
 
 } // namespace
@@ -48,7 +56,7 @@ Branch walkFromTip(const cv::Mat& skeleton, cv::Point tip, bool& reachedFork)
     reachedFork = false;
     for (;;) {
         const cv::Point at = line.back();
-        if (line.size() > 1 && crossingNumber(skeleton, at) >= kForkCrossings) {
+        if (line.size() > 1 && isFork(skeleton, at)) {
             reachedFork = true;
             return line;
         }

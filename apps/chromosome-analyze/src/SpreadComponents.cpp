@@ -14,6 +14,9 @@ namespace {
 constexpr double kMinPieceShare = 0.3;
 // Fewer components than this are no spread to take a median of.
 constexpr std::size_t kMinSpreadComponents = 5;
+// When the background taken in by the mask covers this much of the frame, the threshold has
+// not told chromosomes from background (a frame of noise, say): what else it found is debris.
+constexpr double kUnseparatedShare = 0.25;
 
 struct Measured {
     Component component;
@@ -81,6 +84,15 @@ std::vector<Measured> splitCandidates(const cv::Mat& ink, const std::vector<Meas
     return pieces;
 }
 
+double backgroundArea(const std::vector<Measured>& pieces)
+{
+    double area = 0.0;
+    for (const Measured& m : pieces)
+        if (m.component.kind == ComponentKind::Background)
+            area += m.shape.area;
+    return area;
+}
+
 } // namespace
 
 std::vector<Component> spreadComponents(const cv::Mat& ink, const cv::Mat& mask, int minArea)
@@ -90,10 +102,11 @@ std::vector<Component> spreadComponents(const cv::Mat& ink, const cv::Mat& mask,
     const SpreadScale components = typicalScale(measured);
     std::vector<Measured> pieces = splitCandidates(ink, measured, frame, components);
     const SpreadScale scale{components.width, typicalScale(pieces).area};
+    const bool separated = backgroundArea(pieces) < kUnseparatedShare * frame.area();
     std::vector<Component> judged;
     for (Measured& m : pieces) {
         if (m.component.kind == ComponentKind::Chromosome)
-            m.component.kind = classifyPiece(m.component, m.shape, scale);
+            m.component.kind = separated ? classifyPiece(m.component, m.shape, scale) : ComponentKind::Debris;
         m.component.id = static_cast<int>(judged.size()) + 1;
         judged.push_back(m.component);
     }
