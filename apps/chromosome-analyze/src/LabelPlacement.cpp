@@ -1,32 +1,59 @@
 #include "LabelPlacement.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace chromosome_analyze {
 
 namespace {
 
-constexpr int kGap = 2;       // between a label and its object
-constexpr int kRings = 4;     // how many times the places move farther out
-constexpr int kRingStep = 12; // pixels farther out per ring
+constexpr int kGap = 2;      // between a label and its object
+constexpr int kReach = 60;   // how far from its object a label may go, in pixels
+constexpr int kGridStep = 3; // spacing of the places tried
 
-// Places around `object` for a label of `size`, nearest first.
+// Gap between two boxes along one axis, 0 when their extents overlap.
+int gapBetween(int aStart, int aEnd, int bStart, int bEnd) { return std::max({0, bStart - aEnd, aStart - bEnd}); }
+
+int distanceBetween(cv::Rect a, cv::Rect b)
+{
+    return std::max(gapBetween(a.x, a.br().x, b.x, b.br().x), gapBetween(a.y, a.br().y, b.y, b.br().y));
+}
+
+// Positions along one axis for a box of `length` next to the extent [start, end): touching it
+// before and after, then farther out, and the positions alongside it, the flush ones included.
+std::vector<int> positionsAlong(int start, int end, int length)
+{
+    std::vector<int> positions{start, end - length};
+    for (int out = kGap; out <= kReach; out += kGridStep) {
+        positions.push_back(start - out - length);
+        positions.push_back(end + out);
+    }
+    for (int at = start - length + kGridStep; at < end; at += kGridStep)
+        positions.push_back(at);
+    return positions;
+}
+
+// Places around `object` for a label of `size`, clear of the object, nearest first; among
+// equally near ones, above before below before beside, then the one nearer its left edge.
 std::vector<cv::Rect> placesAround(cv::Rect object, cv::Size size)
 {
+    std::vector<std::pair<std::array<int, 3>, cv::Rect>> ranked;
+    for (int y : positionsAlong(object.y, object.br().y, size.height))
+        for (int x : positionsAlong(object.x, object.br().x, size.width)) {
+            const cv::Rect place(cv::Point(x, y), size);
+            const int distance = distanceBetween(place, object);
+            if (distance < kGap)
+                continue;
+            const int side = place.br().y <= object.y ? 0 : (place.y >= object.br().y ? 1 : 2);
+            ranked.push_back({{distance, side, std::abs(x - object.x)}, place});
+        }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<cv::Rect> places;
-    for (int ring = 0; ring < kRings; ++ring) {
-        const int out = kGap + ring * kRingStep;
-        const int above = object.y - out - size.height;
-        const int below = object.br().y + out;
-        const int left = object.x - out - size.width;
-        const int right = object.br().x + out;
-        const int middleY = object.y + (object.height - size.height) / 2;
-        for (const cv::Point& at :
-             {cv::Point(object.x, above), cv::Point(object.x, below), cv::Point(right, middleY),
-              cv::Point(left, middleY), cv::Point(object.br().x - size.width, above),
-              cv::Point(object.br().x - size.width, below), cv::Point(right, above), cv::Point(left, below)})
-            places.emplace_back(at, size);
-    }
+    for (const auto& entry : ranked)
+        places.push_back(entry.second);
     return places;
 }
 
@@ -38,7 +65,7 @@ int coveredArea(cv::Rect place, const std::vector<cv::Rect>& taken)
     return covered;
 }
 
-// A place partly off the canvas is kept as a last resort, pushed back inside.
+// Where no place within reach fits the canvas, the label is pushed back inside.
 cv::Rect insideCanvas(cv::Rect place, cv::Size canvas)
 {
     place.x = std::max(0, std::min(place.x, canvas.width - place.width));
@@ -55,12 +82,13 @@ std::vector<cv::Rect> placeLabels(const std::vector<LabelRequest>& requests, cv:
     std::vector<cv::Rect> placed;
     const cv::Rect frame(cv::Point(0, 0), canvas);
     for (const LabelRequest& request : requests) {
-        cv::Rect best;
+        const std::vector<cv::Rect> places = placesAround(request.object, request.size);
+        cv::Rect best = insideCanvas(places.front(), canvas);
         int leastCovered = std::numeric_limits<int>::max();
-        for (const cv::Rect& candidate : placesAround(request.object, request.size)) {
-            const cv::Rect place = insideCanvas(candidate, canvas);
-            const bool offCanvas = (place & frame) != place;
-            const int covered = coveredArea(place, taken) + (offCanvas ? canvas.area() : 0);
+        for (const cv::Rect& place : places) {
+            if ((place & frame) != place)
+                continue;
+            const int covered = coveredArea(place, taken);
             if (covered < leastCovered) {
                 leastCovered = covered;
                 best = place;

@@ -12,10 +12,10 @@ struct LabelRequest {
     cv::Rect object;
 };
 
-/// Places every label near its object, in order: the first of the places around the object
-/// (above, below, beside, then farther out) that lies inside `canvas` and covers neither a label
-/// placed before nor a box of `keepClear` (the centromere marks); where every place is taken,
-/// the one that covers the least. Returns the text boxes, one per request.
+/// Places every label near its object, in order: the nearest place around the object (above
+/// before below before beside), clear of the object, inside `canvas`, that covers neither a
+/// label placed before nor a box of `keepClear` (the centromere marks); where every place
+/// within reach is taken, the one that covers the least. Returns the text boxes, in order.
 std::vector<cv::Rect> placeLabels(const std::vector<LabelRequest>& requests, cv::Size canvas,
                                   const std::vector<cv::Rect>& keepClear);
 
