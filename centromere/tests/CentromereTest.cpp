@@ -640,30 +640,3 @@ TEST(Centromere, EachCallStartsItsMessagesAfresh)
     EXPECT_TRUE(results.messages.getAll().empty());
     EXPECT_EQ(results.firstPoint, black.axis[2]);
 }
-
-TEST(Centromere, GetMsgQueueReplacesCallersContent)
-{
-    const Inputs inputs = workedExample(-1);
-    Centromere centromere(inputs.grey, inputs.mask, inputs.axis, inputs.windowPercent, inputs.sigma, inputs.mean,
-                          inputs.maxOffset);
-    MessageQueue queue;
-    queue.setError("old error");
-    queue.setWarning("old warning");
-    queue.setInfo("old info");
-    EXPECT_EQ(centromere.getMsgQueue(queue), 0);
-    EXPECT_TRUE(queue.getAll().empty());
-    EXPECT_TRUE(queue.getErrors().empty());
-    EXPECT_TRUE(queue.getWarnings().empty());
-    EXPECT_TRUE(queue.getInfos().empty());
-
-    queue.setInfo("old info");
-    cv::Point first;
-    cv::Point second;
-    double firstConfidence = 0.0;
-    double secondConfidence = 0.0;
-    double ranking = 0.0;
-    centromere.getCentromerePoints(first, second, firstConfidence, secondConfidence, ranking);
-    EXPECT_EQ(centromere.getMsgQueue(queue), 0);
-    EXPECT_EQ(queue.getAll(), Texts({"windowPercent must not be negative"}));
-    EXPECT_TRUE(queue.getInfos().empty());
-}

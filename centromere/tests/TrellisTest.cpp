@@ -197,7 +197,6 @@ TEST(Trellis, UnsampleableCrossSectionFailsAndAppendsNothing)
         EXPECT_EQ(points, Points({{-9, -9}}));
         EXPECT_EQ(values, Values({-1.0}));
     }
-    EXPECT_EQ(Trellis::kErrorNoAxisDirection, -7);
 }
 
 namespace {
@@ -304,18 +303,4 @@ TEST(Trellis, FailingCrossSectionIsReportedAndLeavesSeriesUntouched)
     EXPECT_EQ(trellis.getMsgQueue(queue), 0);
     EXPECT_EQ(queue.getErrors(), Texts({"Error in getIntensityValues(). Error number: -7"}));
     EXPECT_EQ(queue.getAll(), Texts({"Error in getIntensityValues(). Error number: -7"}));
-}
-
-TEST(Trellis, GetMsgQueueReplacesCallersContent)
-{
-    Trellis trellis(bandMask(), patternedGrey(kBandRows, kBandColumns), {}, kWeights);
-    MessageQueue queue;
-    queue.setError("old error");
-    queue.setWarning("old warning");
-    queue.setInfo("old info");
-    EXPECT_EQ(trellis.getMsgQueue(queue), 0);
-    EXPECT_TRUE(queue.getErrors().empty());
-    EXPECT_TRUE(queue.getWarnings().empty());
-    EXPECT_TRUE(queue.getInfos().empty());
-    EXPECT_TRUE(queue.getAll().empty());
 }

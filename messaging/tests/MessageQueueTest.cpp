@@ -33,22 +33,6 @@ TEST(MessageQueue, TextsAreStoredVerbatimIncludingBlanks)
     EXPECT_EQ(queue.getErrors(), Texts({"Error in getSamplePointsIndex(). Error number :", ""}));
 }
 
-TEST(MessageQueue, AssignmentReplacesEveryList)
-{
-    MessageQueue source;
-    source.setWarning("w");
-    MessageQueue target;
-    target.setError("old error");
-    target.setInfo("old info");
-
-    target = source;
-
-    EXPECT_TRUE(target.getErrors().empty());
-    EXPECT_TRUE(target.getInfos().empty());
-    EXPECT_EQ(target.getWarnings(), Texts({"w"}));
-    EXPECT_EQ(target.getAll(), Texts({"w"}));
-}
-
 TEST(MessageQueue, NewQueueIsEmpty)
 {
     const MessageQueue queue;

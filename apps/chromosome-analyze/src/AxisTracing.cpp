@@ -162,14 +162,6 @@ std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask)
     return principal.size() > path.size() ? principal : path;
 }
 
-double polylineLength(const std::vector<cv::Point>& points)
-{
-    double length = 0.0;
-    for (std::size_t i = 1; i < points.size(); ++i)
-        length += cv::norm(points[i] - points[i - 1]);
-    return length;
-}
-
 double distanceToOutline(const cv::Mat& mask, cv::Point end, cv::Point inward)
 {
     const cv::Point2d away(end.x - inward.x, end.y - inward.y);

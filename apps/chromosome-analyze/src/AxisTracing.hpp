@@ -18,9 +18,6 @@ std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask);
 /// by path length with diagonal steps counted as sqrt(2). Ordered as traceMedialAxis says.
 std::vector<cv::Point> longestSkeletonPath(const cv::Mat& skeleton);
 
-/// Length of the polyline through `points` in order; 0 for fewer than two points.
-double polylineLength(const std::vector<cv::Point>& points);
-
 /// How far a straight walk from `end`, away from `inward`, stays inside `mask` (nonzero):
 /// used to carry an axis that stops short of the tip on to the outline.
 double distanceToOutline(const cv::Mat& mask, cv::Point end, cv::Point inward);

@@ -10,6 +10,7 @@
 
 #include "AxisTracing.hpp"
 #include "CrossSections.hpp"
+#include "Geometry.hpp"
 
 namespace chromosome_analyze {
 
@@ -47,8 +48,9 @@ std::vector<cv::Point> shifted(const std::vector<cv::Point>& points, cv::Point o
     return moved;
 }
 
-// Rounding the resampled curve can put two points on one pixel; a repeat could leave an
-// axis point whose neighbours coincide, where the sampler finds no direction.
+// Rounding the resampled curve can put consecutive points on one pixel. Each pixel is sampled
+// once, and no run of three is left, whose middle point has coinciding neighbours and so no
+// direction for the sampler.
 std::vector<cv::Point> withoutRepeats(const std::vector<cv::Point>& points)
 {
     std::vector<cv::Point> unique;
@@ -112,6 +114,7 @@ int smoothAxis(const std::vector<cv::Point>& traced, std::vector<cv::Point>& smo
 {
     Interpolation interpolation(traced);
     const int status = interpolation.getPoints(smoothed);
+    result.curveResult = status;
     MessageQueue queue;
     interpolation.getMsgQueue(queue);
     appendMessages(queue, result);
@@ -126,6 +129,7 @@ int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis
     cv::Point first, second;
     double firstConfidence = 0.0, secondConfidence = 0.0, ranking = 0.0;
     const int status = centromere.getCentromerePoints(first, second, firstConfidence, secondConfidence, ranking);
+    result.centromereStatus = status;
     MessageQueue queue;
     centromere.getMsgQueue(queue);
     appendMessages(queue, result);
@@ -134,6 +138,8 @@ int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis
     result.first = {first + frame.origin, firstConfidence};
     result.second = {second + frame.origin, secondConfidence};
     result.ranking = ranking;
+    if (settings.profiles)
+        result.sections = searchCrossSections(centromere);
     return status;
 }
 
@@ -150,10 +156,7 @@ double arcLengthAt(const std::vector<cv::Point>& axis, cv::Point point, double b
             nearest = i;
         }
     }
-    double length = before;
-    for (std::size_t i = 1; i <= nearest; ++i)
-        length += cv::norm(axis[i] - axis[i - 1]);
-    return length;
+    return lengthAlong(axis, nearest, before);
 }
 
 ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& component, const AnalysisSettings& settings)
@@ -176,9 +179,6 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
     if (result.status < 0)
         return result;
     measureArms(traced, frame, result);
-    if (settings.profiles)
-        result.sections = sampleCrossSections(frame.mask, frame.grey, axis, settings, result.first.point - frame.origin,
-                                              result.second.point - frame.origin);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,8 @@
 namespace chromosome_analyze {
 
 /// Cross-section series along the smoothed axis, entry j taken at axis point j + 1, and the
-/// profile entries of the two candidates (-1 when unknown). Filled only when plots are asked for.
+/// profile entries of the two candidates (-1 when unknown), as the centromere search saw them.
+/// Filled only when plots are asked for.
 struct CrossSections {
     std::vector<double> widths;
     std::vector<double> means;
@@ -31,7 +33,9 @@ struct ChromosomeResult {
     int id = 0;
     cv::Rect bbox;
     ComponentKind kind = ComponentKind::Chromosome; ///< only a chromosome is traced and measured
-    int status = 0; ///< negative: the curve or the centromere library failed (see messages)
+    int status = 0;                      ///< negative: the curve or the centromere library failed (see messages)
+    std::optional<int> curveResult;      ///< what Interpolation::getPoints returned; empty when it did not run
+    std::optional<int> centromereStatus; ///< what Centromere::getCentromerePoints returned; empty when it did not run
     std::vector<cv::Point> outline;
     std::vector<cv::Point> axis; ///< the smoothed axis the centromere was searched on
     double axisLength = 0.0;     ///< tip to tip along the traced medial axis

@@ -78,8 +78,12 @@ ParsedCommandLine parseCommandLine(int argc, char** argv, const std::string& sam
     CLI::App app{"Finds the centromere of every chromosome in grey images and writes a JSON report and pictures.",
                  "chromosome-analyze"};
     app.add_option("inputs", options.inputs, "Images or folders of images (default: the bundled sample)");
-    app.add_option("--mask", options.mask, "Mask image (nonzero inside chromosomes) for the one input image")
-        ->check(CLI::ExistingFile);
+    CLI::Option* mask =
+        app.add_option("--mask", options.mask, "Mask image (nonzero inside chromosomes) for the one input image")
+            ->check(CLI::ExistingFile);
+    app.add_option("--masks", options.maskFolder, "Folder holding each input image's mask under the image's file name")
+        ->check(CLI::ExistingDirectory)
+        ->excludes(mask);
     app.add_option("--out", options.outDir, "Output folder")->capture_default_str();
     app.add_option("--jobs", options.jobs, "Images analysed at once (default: one per core)")
         ->check(CLI::Range(1U, kMaxJobs));

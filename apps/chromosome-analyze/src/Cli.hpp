@@ -12,6 +12,7 @@ namespace chromosome_analyze {
 struct RunOptions {
     std::vector<std::string> inputs; ///< files and folders; the bundled sample when none given
     std::filesystem::path mask;
+    std::filesystem::path maskFolder; ///< each image's mask is the file of its name in here
     std::filesystem::path outDir = "chromosome-report";
     unsigned jobs = 0; ///< 0: one per core
     AnalysisSettings settings;

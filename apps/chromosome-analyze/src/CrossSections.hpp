@@ -1,16 +1,13 @@
 #pragma once
 
-#include <vector>
-
-#include <opencv2/core.hpp>
+#include <centromere/Centromere.hpp>
 
 #include "ChromosomeMeasurement.hpp"
 
 namespace chromosome_analyze {
 
-/// Width, mean weighted grey and combined series along `axis`, sampled as the centromere search
-/// samples them, with the entries of the two candidates. Empty series when sampling fails.
-CrossSections sampleCrossSections(const cv::Mat& mask, const cv::Mat& grey, const std::vector<cv::Point>& axis,
-                                  const AnalysisSettings& settings, cv::Point first, cv::Point second);
+/// The width, mean weighted grey and combined series and the candidates' entries that the last
+/// successful search of `centromere` saw, as the library reports them. Empty series without one.
+CrossSections searchCrossSections(const Centromere& centromere);
 
 } // namespace chromosome_analyze

@@ -67,12 +67,15 @@ std::vector<std::string> outputNames(const std::vector<std::filesystem::path>& i
     return names;
 }
 
-std::vector<ImageJob> makeJobs(const std::vector<std::filesystem::path>& images, const std::filesystem::path& mask)
+std::vector<ImageJob> makeJobs(const std::vector<std::filesystem::path>& images, const std::filesystem::path& mask,
+                               const std::filesystem::path& maskFolder)
 {
     const std::vector<std::string> names = outputNames(images);
     std::vector<ImageJob> jobs;
-    for (std::size_t i = 0; i < images.size(); ++i)
-        jobs.push_back({images[i], mask, names[i]});
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const bool fromFolder = mask.empty() && !maskFolder.empty();
+        jobs.push_back({images[i], fromFolder ? maskFolder / images[i].filename() : mask, names[i]});
+    }
     return jobs;
 }
 

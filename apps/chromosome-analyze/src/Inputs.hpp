@@ -17,7 +17,10 @@ std::vector<std::filesystem::path> expandInputs(const std::vector<std::string>& 
 /// folder) gets "-2", "-3", ... in input order; "report" is taken by the run's report.
 std::vector<std::string> outputNames(const std::vector<std::filesystem::path>& images);
 
-/// Jobs for `images` with their output names; `mask` (may be empty) is used for every image.
-std::vector<ImageJob> makeJobs(const std::vector<std::filesystem::path>& images, const std::filesystem::path& mask);
+/// Jobs for `images` with their output names. Each image's mask is `mask` when given, else the
+/// file of the image's name in `maskFolder` when given (missing or not: the image's own error);
+/// with neither, the masks are derived.
+std::vector<ImageJob> makeJobs(const std::vector<std::filesystem::path>& images, const std::filesystem::path& mask,
+                               const std::filesystem::path& maskFolder = {});
 
 } // namespace chromosome_analyze

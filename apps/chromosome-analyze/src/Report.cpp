@@ -1,5 +1,7 @@
 #include "Report.hpp"
 
+#include <optional>
+
 #include "OutputFiles.hpp"
 
 namespace chromosome_analyze {
@@ -28,6 +30,9 @@ Json messagesToJson(const ChromosomeResult& chromosome)
     return Json{{"errors", chromosome.errors}, {"warnings", chromosome.warnings}, {"infos", chromosome.infos}};
 }
 
+// A stage's own result under `key`, or null when the stage did not run.
+Json stageToJson(const char* key, const std::optional<int>& result) { return result ? Json{{key, *result}} : Json(); }
+
 Json chromosomeToJson(const ChromosomeResult& chromosome)
 {
     const cv::Rect& box = chromosome.bbox;
@@ -36,6 +41,8 @@ Json chromosomeToJson(const ChromosomeResult& chromosome)
                {"bbox", Json::array({box.x, box.y, box.width, box.height})},
                {"kind", kindName(chromosome.kind)},
                {"status", chromosome.analysed() ? Json(chromosome.status) : Json()},
+               {"curve", stageToJson("result", chromosome.curveResult)},
+               {"centromere", stageToJson("status", chromosome.centromereStatus)},
                {"axis", pointsToJson(chromosome.axis)},
                {"axis_length", located ? Json(chromosome.axisLength) : Json()}};
     // A chromosome without a result keeps the keys, with null, so that readers need no special case.

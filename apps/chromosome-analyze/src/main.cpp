@@ -15,7 +15,7 @@
 #include "OutputFiles.hpp"
 #include "Report.hpp"
 #include "Runner.hpp"
-#include "Version.hpp"
+#include "SamplePath.hpp"
 
 namespace {
 
@@ -59,7 +59,7 @@ int main(int argc, char** argv)
         return parsed.exitCode;
     const RunOptions& options = parsed.options;
 
-    const std::vector<ImageJob> jobs = makeJobs(expandInputs(options.inputs), options.mask);
+    const std::vector<ImageJob> jobs = makeJobs(expandInputs(options.inputs), options.mask, options.maskFolder);
     if (jobs.empty()) {
         std::cerr << "chromosome-analyze: no images found in the given folders\n";
         return kNothingAnalysedExitCode;

@@ -37,6 +37,8 @@ TEST(ChromosomeMeasurement, TooShortAxisKeepsItsEntryWithStatusAndMessages)
     report.chromosomes.push_back(result);
     const auto entry = imageToJson(report)["chromosomes"][0];
     EXPECT_EQ(entry["status"], result.status);
+    EXPECT_EQ(entry["curve"]["result"], -300);
+    EXPECT_TRUE(entry["centromere"].is_null());
     EXPECT_TRUE(entry["first"].is_null());
     EXPECT_TRUE(entry["centromeric_index"].is_null());
     EXPECT_EQ(entry["messages"]["errors"].size(), result.errors.size());
@@ -46,6 +48,32 @@ TEST(ChromosomeMeasurement, TooShortAxisKeepsItsEntryWithStatusAndMessages)
     cv::Mat magenta;
     cv::inRange(overlay, cv::Scalar(150, 0, 150), cv::Scalar(255, 60, 255), magenta);
     EXPECT_GT(cv::countNonZero(magenta), 0);
+}
+
+TEST(ChromosomeMeasurement, ReportKeepsEachStagesOwnResult)
+{
+    struct Case {
+        const char* name;
+        int windowPercent;
+        int centromereStatus;
+    };
+    // A window of 200 % leaves no second candidate: the search fails after a good curve.
+    const Case cases[] = {{"both stages succeed", 20, 0}, {"the search fails", 200, -5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnalysisSettings settings;
+        settings.windowPercent = c.windowPercent;
+        const AnalysedImage analysed = analyseImage({SAMPLE_IMAGE, {}, "sample"}, settings);
+        const auto entries = imageToJson(analysed.result)["chromosomes"];
+        ASSERT_EQ(entries.size(), analysed.result.chromosomes.size());
+        ASSERT_FALSE(entries.empty());
+        for (const auto& entry : entries) {
+            const int curve = entry["curve"]["result"];
+            EXPECT_TRUE(curve == 0 || curve == 300) << curve;
+            EXPECT_EQ(entry["centromere"]["status"], c.centromereStatus);
+            EXPECT_EQ(entry["status"], c.centromereStatus);
+        }
+    }
 }
 
 TEST(ChromosomeMeasurement, ArcLengthRunsToTheNearestAxisPoint)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -9,22 +11,16 @@
 #include "Inputs.hpp"
 #include "Report.hpp"
 #include "Runner.hpp"
+#include "ScratchFolder.hpp"
 
 using namespace chromosome_analyze;
 
 namespace {
 
-// How close the first candidate must come to the true centromere, and for how many.
-constexpr double kTolerancePixels = 5.0;
-constexpr double kShareWithinTolerance = 0.8;
-
-std::filesystem::path freshFolder(const std::string& name)
-{
-    const auto dir = std::filesystem::path(SCRATCH_DIR) / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+// How close every first candidate must come to the true centromere, and its centromeric index to
+// the true one. Measured on the sample: at most 1.74 px and 0.030.
+constexpr double kTolerancePixels = 2.0;
+constexpr double kIndexTolerance = 0.035;
 
 nlohmann::json readJson(const std::filesystem::path& path)
 {
@@ -49,8 +45,9 @@ const ChromosomeResult* chromosomeAt(const ImageResult& image, cv::Point2d centr
 
 struct Agreement {
     int found = 0;
-    int withinTolerance = 0;
     int total = 0;
+    double largestDistance = 0.0;   // first candidate to true centromere, in pixels
+    double largestIndexError = 0.0; // centromeric index against the true one
 };
 
 Agreement compareWithTruth(const ImageResult& image, const nlohmann::json& truth)
@@ -66,8 +63,11 @@ Agreement compareWithTruth(const ImageResult& image, const nlohmann::json& truth
             continue;
         }
         ++agreement.found;
-        if (cv::norm(cv::Point2d(chromosome->first.point) - centromere) <= kTolerancePixels)
-            ++agreement.withinTolerance;
+        agreement.largestDistance =
+            std::max(agreement.largestDistance, cv::norm(cv::Point2d(chromosome->first.point) - centromere));
+        agreement.largestIndexError =
+            std::max(agreement.largestIndexError,
+                     std::abs(chromosome->centromericIndex - expected["centromeric_index"].get<double>()));
     }
     return agreement;
 }
@@ -86,14 +86,14 @@ TEST(EndToEnd, SampleCentromeresAreFound)
     EXPECT_EQ(results[0].chromosomes.size(), truth["chromosomes"].size());
     const Agreement agreement = compareWithTruth(results[0], truth);
     EXPECT_EQ(agreement.found, agreement.total);
-    EXPECT_GE(agreement.withinTolerance, kShareWithinTolerance * agreement.total)
-        << agreement.withinTolerance << " of " << agreement.total << " within " << kTolerancePixels << " px";
+    EXPECT_LE(agreement.largestDistance, kTolerancePixels);
+    EXPECT_LE(agreement.largestIndexError, kIndexTolerance);
 
     // The image's own report is one JSON line with the documented keys.
     const nlohmann::json own = readJson(outDir / "metaphase.json");
     ASSERT_EQ(own["chromosomes"].size(), results[0].chromosomes.size());
-    for (const char* key : {"id", "bbox", "status", "axis", "axis_length", "first", "second", "ranking",
-                            "centromeric_index", "arm_lengths", "p_arm_end", "messages"})
+    for (const char* key : {"id", "bbox", "status", "curve", "centromere", "axis", "axis_length", "first", "second",
+                            "ranking", "centromeric_index", "arm_lengths", "p_arm_end", "messages"})
         EXPECT_TRUE(own["chromosomes"][0].contains(key)) << key;
     EXPECT_TRUE(std::filesystem::exists(outDir / "metaphase-overlay.png"));
     for (const ChromosomeResult& chromosome : results[0].chromosomes)

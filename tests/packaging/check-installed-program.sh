@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Checks the program installed in PREFIX (by check-install.sh): it is in BINDIR, loads the three
+# shared libraries from PREFIX/LIBDIR through its own run path, carries none of their code, and runs.
+# Usage: check-installed-program.sh PREFIX BINDIR LIBDIR PROGRAM SYMBOL_LISTS...
+set -euo pipefail
+
+prefix=$1 bindir=$2 libdir=$3 program=$4
+shift 4
+installed="$prefix/$bindir/$program"
+
+failed=0
+fail() {
+    echo "installed program: $*"
+    failed=1
+}
+
+[ -x "$installed" ] || { echo "installed program: missing $installed"; exit 1; }
+
+# ldd resolves as the program will at run time; nothing on LD_LIBRARY_PATH may help it.
+libraries=$(env -u LD_LIBRARY_PATH ldd "$installed")
+lib_dir=$(cd "$prefix/$libdir" && pwd -P)
+for library in centromere Bendline MessageQueue; do
+    resolved=$(awk -v name="lib$library.so.1" '$1 == name { print $3 }' <<<"$libraries")
+    if [ -z "$resolved" ]; then
+        fail "does not load lib$library.so.1"
+    elif [ "$(cd "$(dirname "$resolved")" && pwd -P)" != "$lib_dir" ]; then
+        fail "loads lib$library.so.1 from $resolved, not from $lib_dir"
+    fi
+done
+
+# The libraries' code lives in the libraries: the program defines none of their exported
+# functions (SYMBOL_LISTS, mangled) and no part of the hidden sampler.
+defined=$(nm --defined-only --format=posix "$installed" | awk '{ print $1 }' | LC_ALL=C sort -u)
+copied=$(
+    cat "$@" | LC_ALL=C sort -u | LC_ALL=C comm -12 - <(printf '%s\n' "$defined") | c++filt
+    c++filt <<<"$defined" | grep 'Trellis::' || true
+)
+[ -z "$copied" ] || fail "holds the libraries' own code:"$'\n'"$copied"
+
+env -u LD_LIBRARY_PATH "$installed" --version >/dev/null || fail "does not run (--version)"
+
+if [ "$failed" -ne 0 ]; then
+    exit 1
+fi
+echo "installed program: $installed loads centromere, Bendline and MessageQueue from $lib_dir"
