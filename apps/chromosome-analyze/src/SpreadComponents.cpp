@@ -5,6 +5,7 @@
 #include "ComponentClassification.hpp"
 #include "ComponentShape.hpp"
 #include "ComponentSplitting.hpp"
+#include "PieceJoining.hpp"
 
 namespace chromosome_analyze {
 
@@ -12,6 +13,10 @@ namespace {
 
 // The smallest piece a split may leave, in square typical widths: a short chromosome's core.
 constexpr double kMinPieceShare = 0.3;
+// Pieces joined again are one chromosome no larger than this many typical ones.
+constexpr double kJoinedAreaShare = 1.5;
+// The largest nucleus or heap searched for chromosomes touching it, in square typical widths.
+constexpr double kMaxSplitAreaFactor = 200.0;
 // Fewer components than this are no spread to take a median of.
 constexpr std::size_t kMinSpreadComponents = 5;
 // When the background taken in by the mask covers this much of the frame, the threshold has
@@ -54,26 +59,37 @@ std::vector<Measured> measureAll(const std::vector<Component>& components)
     return measured;
 }
 
+// Two pieces taken together are one chromosome when, together, they would be judged one.
+bool looksLikeOne(const cv::Mat& joined, cv::Rect bbox, const SpreadScale& scale)
+{
+    const Component component = componentFromMask(joined, bbox.tl(), 0);
+    const ComponentShape shape = measureShape(component);
+    return !mayHoldSeveral(shape, {scale.width, kJoinedAreaShare * scale.area}) &&
+           classifyPiece(component, shape, scale) == ComponentKind::Chromosome;
+}
+
 std::vector<Measured> splitCandidates(const cv::Mat& ink, const std::vector<Measured>& measured, cv::Size frame,
                                       const SpreadScale& scale)
 {
     std::vector<Measured> pieces;
     for (const Measured& m : measured) {
         const ComponentKind kind = screenComponent(m.component, m.shape, frame, scale.width);
-        if (kind != ComponentKind::Chromosome) {
-            Measured screened = m;
-            screened.component.kind = kind;
-            pieces.push_back(screened);
-            continue;
-        }
+        // A nucleus or a heap may have chromosomes touching it; what is far larger (the
+        // background) is not worth the search.
+        const bool splittable =
+            kind == ComponentKind::Chromosome || ((kind == ComponentKind::Nucleus || kind == ComponentKind::Cluster) &&
+                                                  m.shape.area <= kMaxSplitAreaFactor * scale.width * scale.width);
         // Only a component too large or too wide for one chromosome is split: a pale band or a
         // constriction of a single one can look like a gap as well.
         const std::vector<cv::Mat> split =
-            mayHoldSeveral(m.shape, scale)
-                ? pieceMasks(splitComponent(ink, m.component, kMinPieceShare * scale.width * scale.width))
+            splittable && mayHoldSeveral(m.shape, scale)
+                ? joinCutsAcross(splitComponent(ink, m.component, kMinPieceShare * scale.width * scale.width),
+                                 [&](const cv::Mat& joined) { return looksLikeOne(joined, m.component.bbox, scale); })
                 : std::vector<cv::Mat>{m.component.mask};
         if (split.size() == 1) {
-            pieces.push_back(m);
+            Measured whole = m;
+            whole.component.kind = kind;
+            pieces.push_back(whole);
             continue;
         }
         for (const cv::Mat& piece : split) {

@@ -243,3 +243,20 @@ TEST(ImageAnalysis, ComponentsThatAreNotChromosomesAreReportedUntraced)
     EXPECT_EQ(summary.notChromosomes, 2);
     EXPECT_EQ(summary.failedChromosomes, 0);
 }
+
+TEST(SpreadComponents, LargeChromosomeWithAPaleBandStaysWhole)
+{
+    // Larger than the typical chromosome, so it is searched for gaps; the pale band across it
+    // falls apart like one, but the cut runs straight across and the whole is one chromosome.
+    Spread spread({300, 200});
+    spread.addSingles(kSingles);
+    const cv::Mat large = spread.add({{60, 90}, {60, 150}});
+    cv::Mat ink = spread.ink().clone();
+    ink(cv::Rect(50, 118, 21, 4)).setTo(kEdge, large(cv::Rect(50, 118, 21, 4)));
+    const std::vector<Component> components = spreadComponents(ink, spread.mask(), kMinArea);
+    EXPECT_EQ(components.size(), static_cast<std::size_t>(kSingles) + 1);
+    const Component* found = holding(components, large);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->kind, ComponentKind::Chromosome);
+    EXPECT_EQ(cv::countNonZero(found->mask), cv::countNonZero(large));
+}
