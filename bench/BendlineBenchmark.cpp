@@ -1,4 +1,5 @@
-// Cost of the curve fit alone and of the whole resampling, for growing numbers of points.
+// Cost of the curve fit alone and of the whole resampling, for growing numbers of points; and of
+// the resampling's evaluation alone, beside the matrix form it replaced.
 // Run with --print-fit=N to print the N knots of the fit benchmark with their parameter values
 // and slopes instead, so that another implementation can fit exactly the same knots.
 #include <benchmark/benchmark.h>
@@ -11,10 +12,12 @@
 
 #include <bendline/Interpolation.hpp>
 
-#include "CurveSteps.hpp"
-#include "NotAKnotSolve.hpp"
+#include "CurveEvaluation.hpp"
+#include "NotAKnotSystem.hpp"
 #include "SyntheticChromosome.hpp"
 #include "TridiagonalSolve.hpp"
+#include "reference/DenseNotAKnotSolve.hpp"
+#include "reference/MatrixCurveEvaluation.hpp"
 
 namespace {
 
@@ -104,6 +107,48 @@ void denseSolve(benchmark::State& state)
     }
 }
 
+// The getPoints benchmark's axis fitted as getPoints fits it, for timing its evaluation alone.
+struct AxisFit {
+    std::vector<cv::Point> samples;
+    int span = 0;
+    std::vector<double> tValues;
+    std::vector<double> tSteps;
+    cv::Mat slopes;
+};
+
+AxisFit fitAxis(int count)
+{
+    const std::vector<cv::Point> axis = makeBentAxis(count, kAxisSpacing);
+    Interpolation interpolation(axis);
+    std::vector<int> sampleIndex;
+    interpolation.getSamplePointsIndex(sampleIndex);
+    AxisFit fit;
+    for (const int index : sampleIndex)
+        fit.samples.push_back(axis[static_cast<std::size_t>(index)]);
+    fit.span = sampleIndex.back() - sampleIndex.front();
+    interpolation.parametricCurve(fit.samples, fit.tValues, fit.tSteps, fit.slopes);
+    return fit;
+}
+
+// Times `evaluate`, which appends the curve points of a fit, as getPoints has them made.
+template <class Evaluate> void timeEvaluation(benchmark::State& state, Evaluate evaluate)
+{
+    const AxisFit fit = fitAxis(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::vector<cv::Point> curve;
+        if (!evaluate(fit.samples, fit.span, fit.tValues, fit.tSteps, fit.slopes, curve)) {
+            state.SkipWithError("the evaluation failed");
+            break;
+        }
+        benchmark::DoNotOptimize(curve.data());
+    }
+}
+
+void curveEvaluation(benchmark::State& state) { timeEvaluation(state, evaluateCurve); }
+
+// The matrix products of every segment, which give the same points.
+void matrixEvaluation(benchmark::State& state) { timeEvaluation(state, evaluateCurveWithMatrices); }
+
 constexpr int kPointCounts[] = {20, 50, 100, 200, 500, 1000, 2000, 5000, 20000};
 // Beyond this the dense solve takes minutes (45 s at 5000 on the machine of docs/performance.md).
 constexpr int kLargestDenseSolve = 2000;
@@ -147,6 +192,8 @@ BENCHMARK(parametricCurve)->Apply(pointCounts);
 BENCHMARK(getPoints)->Apply(pointCounts);
 BENCHMARK(tridiagonalSolve)->Apply(pointCounts);
 BENCHMARK(denseSolve)->Apply(denseSolveCounts);
+BENCHMARK(curveEvaluation)->Apply(pointCounts);
+BENCHMARK(matrixEvaluation)->Apply(pointCounts);
 
 int main(int argc, char** argv)
 {

@@ -1,5 +1,6 @@
 // Cost of locating the centromere on synthetic chromosomes, against the floor of a plain loop
-// over the same cross-section pixels, for growing axis lengths and cross-section reaches.
+// over the same cross-section pixels, for growing axis lengths and cross-section reaches; and the
+// library's cross-section sampler alone, beside the straightforward reference it replaced.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <centromere/Centromere.hpp>
 
 #include "CrossSectionFloor.hpp"
+#include "ReferenceTrellis.hpp"
 #include "SyntheticChromosome.hpp"
 #include "Trellis.hpp"
 
@@ -137,6 +139,46 @@ void getCentromerePoints(benchmark::State& state)
     reportPositions(state, floor.positions);
 }
 
+// Times `sample`, which makes one chromosome's series of widths and means with `weights`.
+template <class Sample> void timeSeries(benchmark::State& state, Sample sample)
+{
+    const Setting setting = settingOf(state);
+    const std::vector<double> weights = weightsFor(setting);
+    if (!hasWeightTable(state, setting, weights))
+        return;
+    std::vector<double> lengths;
+    std::vector<double> means;
+    for (auto _ : state) {
+        lengths.clear();
+        means.clear();
+        if (sample(setting.chromosome, weights, lengths, means) != 0) {
+            state.SkipWithError("the sampler failed");
+            break;
+        }
+        benchmark::DoNotOptimize(lengths.data());
+        benchmark::DoNotOptimize(means.data());
+    }
+}
+
+// The library's sampler, made afresh each time as getCentromerePoints makes it.
+void sampler(benchmark::State& state)
+{
+    timeSeries(state, [](const SyntheticChromosome& c, const std::vector<double>& weights, std::vector<double>& lengths,
+                         std::vector<double>& means) {
+        Trellis trellis(c.maskImage, c.greyImage, c.axisPoints, weights);
+        return trellis.getTrellis(lengths, means);
+    });
+}
+
+// The straightforward reference sampler, which gives the same series bit for bit.
+void referenceSampler(benchmark::State& state)
+{
+    timeSeries(state, [](const SyntheticChromosome& c, const std::vector<double>& weights, std::vector<double>& lengths,
+                         std::vector<double>& means) {
+        return referenceTrellis(c.maskImage, c.greyImage, c.axisPoints, weights, lengths, means);
+    });
+}
+
 void crossSectionFloor(benchmark::State& state)
 {
     const Setting setting = settingOf(state);
@@ -167,5 +209,7 @@ void axisLengthsAndReaches(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(getCentromerePoints)->Apply(axisLengthsAndReaches);
 BENCHMARK(crossSectionFloor)->Apply(axisLengthsAndReaches);
+BENCHMARK(sampler)->Apply(axisLengthsAndReaches);
+BENCHMARK(referenceSampler)->Apply(axisLengthsAndReaches);
 
 BENCHMARK_MAIN();

@@ -60,12 +60,16 @@ def size_regex(prefix, sizes):
 
 
 def centromere_table(args):
+    """getCentromerePoints against the floor, now and as it was. The library as it was is the
+    library of now with its sampler's time swapped for the reference sampler's (the rest of the
+    analysis is the same code): all four timed in this one run."""
     best, counters, context = run_benchmarks(
-        args.binary, "^(getCentromerePoints|crossSectionFloor)/", args.repetitions, args.min_time)
+        args.binary, "^(getCentromerePoints|crossSectionFloor|sampler|referenceSampler)/", args.repetitions,
+        args.min_time)
     print_machine(context)
     print("| N | maxOffset | positions | getCentromerePoints (us) | floor (us) | ratio to floor "
-          "| positions/s | ns per N x maxOffset |")
-    print("|---:|---:|---:|---:|---:|---:|---:|---:|")
+          "| before: ratio to floor | sampler / floor | reference sampler / floor | ns per N x maxOffset |")
+    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for name in sorted(best, key=lambda n: [int(p.split(":")[1]) for p in n.split("/")[1:]]):
         if not name.startswith("getCentromerePoints/"):
             continue
@@ -74,29 +78,40 @@ def centromere_table(args):
         reach = int(arguments.split("/")[1].split(":")[1])
         ours = best[name]
         floor = best["crossSectionFloor/" + arguments]
-        entry = counters[name]
-        print("| %d | %d | %d | %.1f | %.1f | %.2f | %.3g | %.2f |"
-              % (axis, reach, entry["positions"], ours, floor, ours / floor, entry["positions_per_second"],
-                 ours * 1000.0 / (axis * reach)))
+        sampler = best["sampler/" + arguments]
+        reference = best["referenceSampler/" + arguments]
+        before = ours - sampler + reference
+        print("| %d | %d | %d | %.1f | %.1f | %.2f | %.2f | %.2f | %.2f | %.2f |"
+              % (axis, reach, counters[name]["positions"], ours, floor, ours / floor, before / floor,
+                 sampler / floor, reference / floor, ours * 1000.0 / (axis * reach)))
 
 
 def curve_table(args):
+    """The fit and the resampling by size. getPoints as it was is the getPoints of now with its
+    evaluation's time swapped for the matrix evaluation's (the rest is the same code): all timed
+    in this one run."""
     sizes = args.sizes or CURVE_SIZES
     best, _, context = run_benchmarks(
-        args.binary, size_regex("(parametricCurve|getPoints|tridiagonalSolve|denseSolve)", sizes),
+        args.binary,
+        size_regex("(parametricCurve|getPoints|tridiagonalSolve|denseSolve|curveEvaluation|matrixEvaluation)", sizes),
         args.repetitions, args.min_time)
     print_machine(context)
     print("| n | parametricCurve (us) | per point (ns) | getPoints (us) | per point (ns) "
+          "| before: per point (ns) | evaluation per point (ns) | before (ns) "
           "| slope solve (us) | dense inverse (us) | dense / solve |")
-    print("|---:|---:|---:|---:|---:|---:|---:|---:|")
+    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for n in sizes:
         fit = best["parametricCurve/n:%d" % n]
         whole = best["getPoints/n:%d" % n]
+        evaluation = best["curveEvaluation/n:%d" % n]
+        matrices = best["matrixEvaluation/n:%d" % n]
+        before = whole - evaluation + matrices
         solve = best["tridiagonalSolve/n:%d" % n]
         dense = best.get("denseSolve/n:%d" % n)
         dense_columns = "%.1f | %.0f" % (dense, dense / solve) if dense is not None else "not run | "
-        print("| %d | %.1f | %.0f | %.1f | %.0f | %.1f | %s |"
-              % (n, fit, fit * 1000.0 / n, whole, whole * 1000.0 / n, solve, dense_columns))
+        print("| %d | %.1f | %.0f | %.1f | %.0f | %.0f | %.1f | %.1f | %.1f | %s |"
+              % (n, fit, fit * 1000.0 / n, whole, whole * 1000.0 / n, before * 1000.0 / n,
+                 evaluation * 1000.0 / n, matrices * 1000.0 / n, solve, dense_columns))
 
 
 def read_fit(binary, count):

@@ -73,18 +73,3 @@ cv::Mat solveTridiagonal(TridiagonalSystem system, const cv::Mat& rightHandSide)
     }
     return x;
 }
-
-cv::Mat toDenseMatrix(const TridiagonalSystem& system)
-{
-    const int n = static_cast<int>(system.diagonal.size());
-    cv::Mat dense = cv::Mat::zeros(n, n, CV_64F);
-    for (int i = 0; i < n; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        if (i > 0)
-            dense.at<double>(i, i - 1) = system.below[k];
-        dense.at<double>(i, i) = system.diagonal[k];
-        if (i + 1 < n)
-            dense.at<double>(i, i + 1) = system.above[k];
-    }
-    return dense;
-}

@@ -16,6 +16,3 @@ struct TridiagonalSystem {
 /// pivoting in O(n) time and memory; returns X (n x k, CV_64F). A zero pivot is not detected:
 /// it gives values that are not finite, as do non-finite entries of `rightHandSide`.
 cv::Mat solveTridiagonal(TridiagonalSystem system, const cv::Mat& rightHandSide);
-
-/// The same matrix written out densely (n x n, CV_64F, zero off the three diagonals).
-cv::Mat toDenseMatrix(const TridiagonalSystem& system);

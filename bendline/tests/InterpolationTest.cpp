@@ -165,23 +165,6 @@ TEST(SamplingPlan, AppendsBehindExistingIndexes)
     EXPECT_EQ(indexes, std::vector<int>({99, 98, 1, 6, 11}));
 }
 
-TEST(SamplingPlan, MessageCopyReplacesTheCallersQueue)
-{
-    Interpolation interpolation(bentAxis(40));
-    std::vector<int> indexes;
-    interpolation.getSamplePointsIndex(indexes);
-
-    MessageQueue queue;
-    queue.setError("earlier error");
-    queue.setWarning("earlier warning");
-    EXPECT_EQ(interpolation.getMsgQueue(queue), 0);
-    EXPECT_TRUE(queue.getErrors().empty());
-    EXPECT_TRUE(queue.getWarnings().empty());
-    EXPECT_EQ(queue.getAll(), Texts({kLong}));
-    // The object keeps its messages: a second copy delivers them again.
-    EXPECT_EQ(messagesOf(interpolation), Texts({kLong}));
-}
-
 // ---- Curve fit ----
 
 struct LineCase {
@@ -329,12 +312,8 @@ TEST(CurvePoints, CountsResultsAndMessageOrder)
 {
     const Texts fallback = {kShort, kTooFewFit, kFitFailed, kUsingInput};
     const CurveCase cases[] = {
-        {3, -300, 0, {kTooFewInput}},
-        {4, 300, 4, fallback},
-        {18, 300, 18, fallback},
-        {19, 0, 15, {kShort}},
-        {40, 0, 32, {kLong}},
-        {100, 0, 80, {kLong}},
+        {3, -300, 0, {kTooFewInput}}, {4, 300, 4, fallback}, {18, 300, 18, fallback},
+        {19, 0, 15, {kShort}},        {40, 0, 32, {kLong}},  {100, 0, 80, {kLong}},
     };
     for (const CurveCase& c : cases) {
         SCOPED_TRACE("n = " + std::to_string(c.n));

@@ -2,16 +2,18 @@
 
 #include <cmath>
 #include <cstdint>
-#include <random>
+#include <string>
 #include <vector>
 
 #include <opencv2/core.hpp>
 
 #include <bendline/Interpolation.hpp>
 
-#include "CurveSteps.hpp"
-#include "NotAKnotSolve.hpp"
+#include "CurveEvaluation.hpp"
+#include "NotAKnotSystem.hpp"
+#include "TracedAxis.hpp"
 #include "TridiagonalSolve.hpp"
+#include "reference/DenseNotAKnotSolve.hpp"
 
 namespace {
 
@@ -48,33 +50,6 @@ cv::Mat rightHandSide(int n)
     return b;
 }
 
-// A traced chromosome axis: a pixel chain whose direction drifts with a slowly changing
-// curvature, so that axes bend, wiggle and sometimes curl. Same seed, same axis everywhere
-// (mt19937's output is fixed by the standard; the scaling to [0, 1) is ours).
-std::vector<cv::Point> tracedAxis(std::mt19937& random, int length)
-{
-    constexpr double kCurvatureNoise = 0.02;
-    constexpr double kCurvatureDamping = 0.98;
-    constexpr double kFullTurn = 6.283185307179586;
-    constexpr double kStart = 1000.0;
-    const auto uniform = [&random] { return random() / 4294967296.0; };
-    double x = kStart;
-    double y = kStart;
-    double direction = kFullTurn * uniform();
-    double curvature = 0.0;
-    std::vector<cv::Point> axis;
-    while (static_cast<int>(axis.size()) < length) {
-        curvature = kCurvatureDamping * (curvature + kCurvatureNoise * (uniform() - 0.5));
-        direction += curvature;
-        x += std::cos(direction);
-        y += std::sin(direction);
-        const cv::Point pixel(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-        if (axis.empty() || axis.back() != pixel)
-            axis.push_back(pixel);
-    }
-    return axis;
-}
-
 double largestEntry(const cv::Mat& matrix, int column) { return cv::norm(matrix.col(column), cv::NORM_INF); }
 
 } // namespace
@@ -84,41 +59,24 @@ double largestEntry(const cv::Mat& matrix, int column) { return cv::norm(matrix.
 // exactly the same curve points.
 TEST(TridiagonalSolve, MatchesTheDenseReferenceOnTracedAxes)
 {
-    constexpr int kAxes = 3000;
-    constexpr int kShortest = 19; // the shortest axis that gets a fitted curve
-    constexpr int kLengthRange = 800;
     constexpr double kSlopeAgreement = 1e-12;
-    std::mt19937 random(20261222);
-    for (int a = 0; a < kAxes; ++a) {
-        const int length = kShortest + static_cast<int>(random() % kLengthRange);
-        const std::vector<cv::Point> axis = tracedAxis(random, length);
-        SCOPED_TRACE("axis " + std::to_string(a) + ", " + std::to_string(length) + " points");
-
-        Interpolation interpolation(axis);
-        std::vector<int> sampleIndex;
-        interpolation.getSamplePointsIndex(sampleIndex);
-        std::vector<cv::Point> samples;
-        for (const int index : sampleIndex)
-            samples.push_back(axis[static_cast<std::size_t>(index)]);
-        std::vector<double> tValues;
-        std::vector<double> tSteps;
-        cv::Mat slopes;
-        ASSERT_EQ(interpolation.parametricCurve(samples, tValues, tSteps, slopes), 0);
-
-        const NotAKnotSystem system = notAKnotSystemOf(samples, tValues, tSteps);
+    forEachTracedFit([&](const TracedFit& fit, const std::string& name) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(fit.status, 0);
+        const NotAKnotSystem system = notAKnotSystemOf(fit.samples, fit.tValues, fit.tSteps);
         const cv::Mat reference = solveNotAKnotSlopes(toDenseMatrix(system.matrix), system.rightHandSide);
         for (int column = 0; column < 2; ++column) {
-            EXPECT_LE(cv::norm(slopes.col(column) - reference.col(column), cv::NORM_INF),
+            EXPECT_LE(cv::norm(fit.slopes.col(column) - reference.col(column), cv::NORM_INF),
                       kSlopeAgreement * largestEntry(reference, column));
         }
 
         std::vector<cv::Point> expected;
-        const int span = sampleIndex.back() - sampleIndex.front();
-        ASSERT_TRUE(evaluateCurve(samples, span, tValues, tSteps, reference, expected));
+        ASSERT_TRUE(evaluateCurve(fit.samples, fit.span, fit.tValues, fit.tSteps, reference, expected));
+        Interpolation interpolation(fit.axis);
         std::vector<cv::Point> curve;
         ASSERT_EQ(interpolation.getPoints(curve), 0);
         ASSERT_EQ(curve, expected);
-    }
+    });
 }
 
 TEST(TridiagonalSolve, ZeroLeadingPivotNeedsARowInterchange)

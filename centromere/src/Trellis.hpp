@@ -40,10 +40,6 @@ public:
     int getMsgQueue(MessageQueue& queue);
 
 private:
-    bool insideImages(double x, double y) const;
-    void walkSide(cv::Point centerPoint, cv::Point2d normal, int side, std::vector<cv::Point>& points,
-                  std::vector<double>& values) const;
-
     cv::Mat maskImage;
     cv::Mat greyImage;
     std::vector<cv::Point> axisPoints;

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <deque>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "ReferenceTrellis.hpp"
+#include "SyntheticChromosome.hpp"
 
 namespace {
 
@@ -303,4 +308,130 @@ TEST(Trellis, FailingCrossSectionIsReportedAndLeavesSeriesUntouched)
     EXPECT_EQ(trellis.getMsgQueue(queue), 0);
     EXPECT_EQ(queue.getErrors(), Texts({"Error in getIntensityValues(). Error number: -7"}));
     EXPECT_EQ(queue.getAll(), Texts({"Error in getIntensityValues(). Error number: -7"}));
+}
+
+namespace {
+
+// Equal bit for bit, so that a change in the order of the additions shows even where == would not.
+bool sameBits(const Values& a, const Values& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+// The library's sampler and the reference on the same inputs: the same status and, on success,
+// the same series bit for bit, appended behind what the lists held.
+void expectSameAsReference(const cv::Mat& mask, const cv::Mat& grey, const Points& axis, const Values& weights)
+{
+    Trellis trellis(mask, grey, axis, weights);
+    Values lengths = {-1.0};
+    Values means = {-1.0};
+    const int status = trellis.getTrellis(lengths, means);
+    Values expectedLengths = {-1.0};
+    Values expectedMeans = {-1.0};
+    ASSERT_EQ(status, referenceTrellis(mask, grey, axis, weights, expectedLengths, expectedMeans));
+    EXPECT_TRUE(sameBits(lengths, expectedLengths));
+    EXPECT_TRUE(sameBits(means, expectedMeans));
+}
+
+// A random chromosome-like scene: a band of random direction and width through noisy grey, with
+// holes in the mask, seen through an image that is sometimes a window of a larger one (rows not
+// contiguous) and sometimes larger than the mask; axes that wander over it, now and then off the
+// images or doubling back onto a point; weights of random size and value, so that any change in
+// the order of the sums changes their last bits.
+struct RandomScene {
+    std::mt19937 random;
+
+    int between(int low, int high) { return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1)); }
+    double unit() { return random() / 4294967296.0; }
+
+    cv::Mat noisyImage(cv::Size size, bool windowed)
+    {
+        constexpr int kBorder = 3;
+        cv::Mat image(size.height + 2 * kBorder, size.width + 2 * kBorder, CV_8UC1);
+        cv::randu(image, 0, 256);
+        return windowed ? image(cv::Rect(kBorder, kBorder, size.width, size.height))
+                        : image(cv::Rect({}, size)).clone();
+    }
+
+    cv::Mat bandMask(cv::Size size)
+    {
+        constexpr double kHoleShare = 0.02;
+        const double angle = 6.283185307179586 * unit();
+        const double halfWidth = 1.0 + 20.0 * unit();
+        const cv::Point2d centre(size.width * unit(), size.height * unit());
+        cv::Mat mask(size, CV_8UC1);
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+                const double across = std::abs((x - centre.x) * std::sin(angle) - (y - centre.y) * std::cos(angle));
+                mask.at<uchar>(y, x) = across <= halfWidth && unit() >= kHoleShare ? 255 : 0;
+            }
+        }
+        return mask;
+    }
+
+    Points axis(cv::Size size)
+    {
+        constexpr double kFlawShare = 0.05; // of the axes: one point off the images or doubling back
+        const int count = between(0, 60);
+        const int flawAt = unit() < kFlawShare ? between(0, count) : -1;
+        cv::Point2d position(size.width * unit(), size.height * unit());
+        double direction = 6.283185307179586 * unit();
+        Points points;
+        for (int i = 0; i < count; ++i) {
+            direction += unit() - 0.5;
+            const double step = 1.0 + 2.5 * unit();
+            const cv::Point2d next = position + step * cv::Point2d(std::cos(direction), std::sin(direction));
+            if (next.x < 0.0 || next.x > size.width - 1.0 || next.y < 0.0 || next.y > size.height - 1.0)
+                direction += 3.141592653589793; // a wall turns the axis back
+            else
+                position = next;
+            cv::Point point(static_cast<int>(std::lround(position.x)), static_cast<int>(std::lround(position.y)));
+            if (i == flawAt)
+                point = i >= 2 && unit() < 0.5 ? points[static_cast<std::size_t>(i - 2)]
+                                               : cv::Point(size.width + between(0, 3), point.y);
+            points.push_back(point);
+        }
+        return points;
+    }
+
+    Values weights()
+    {
+        Values table(static_cast<std::size_t>(between(0, 80)));
+        for (double& weight : table)
+            weight = unit();
+        return table;
+    }
+};
+
+} // namespace
+
+// The library's sampler keeps every result of the reference bit for bit: on the benchmarks'
+// chromosomes with their weight tables, and on 3000 random axes.
+TEST(Trellis, SeriesMatchTheReferenceBitForBit)
+{
+    for (const int axisLength : {50, 100, 200, 400, 800, 1600}) {
+        const SyntheticChromosome chromosome = makeSyntheticChromosome(axisLength, 64);
+        for (const int maxOffset : {10, 30, 60}) {
+            SCOPED_TRACE("chromosome of " + std::to_string(axisLength) + " points, maxOffset " +
+                         std::to_string(maxOffset));
+            expectSameAsReference(chromosome.maskImage, chromosome.greyImage, chromosome.axisPoints,
+                                  Centromere::gaussWeights(0.5 * maxOffset, 0.0, maxOffset));
+        }
+    }
+
+    constexpr int kScenes = 300;
+    constexpr int kAxesPerScene = 10;
+    RandomScene scene{std::mt19937(20261223)};
+    for (int s = 0; s < kScenes; ++s) {
+        const cv::Size size(scene.between(1, 120), scene.between(1, 120));
+        const cv::Mat mask = scene.bandMask(size);
+        const bool greyLarger = scene.unit() < 0.1;
+        const cv::Mat grey =
+            scene.noisyImage(size + cv::Size(greyLarger ? 2 : 0, greyLarger ? 1 : 0), scene.unit() < 0.5);
+        const Values weights = scene.weights();
+        for (int a = 0; a < kAxesPerScene; ++a) {
+            SCOPED_TRACE("random scene " + std::to_string(s) + ", axis " + std::to_string(a));
+            expectSameAsReference(mask, grey, scene.axis(size), weights);
+        }
+    }
 }
