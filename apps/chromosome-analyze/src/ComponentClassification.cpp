@@ -78,11 +78,11 @@ bool mayHoldSeveral(const ComponentShape& shape, const SpreadScale& scale)
     return shape.area > kSeveralAreaShare * scale.area || 2.0 * shape.maxHalfWidth > kSeveralWidthFactor * scale.width;
 }
 
-double branchWidth(const Branch& branch, const cv::Mat& distance)
+double branchWidth(const Branch& branch, const cv::Mat_<float>& distance)
 {
     std::vector<double> halfWidths;
     for (const cv::Point& p : branch)
-        halfWidths.push_back(distance.at<float>(p + cv::Point(1, 1)));
+        halfWidths.push_back(distance(p));
     return 2.0 * median(halfWidths);
 }
 
@@ -91,9 +91,7 @@ double branchWidth(const Branch& branch, const cv::Mat& distance)
 bool isBranched(const Component& component, double width)
 {
     const cv::Mat skeleton = pruneSpurs(skeletonOf(component.mask), kSpurWidths * width);
-    cv::Mat padded, distance;
-    cv::copyMakeBorder(component.mask, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
-    cv::distanceTransform(padded, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    const cv::Mat_<float> distance = outlineDistances(component.mask);
     const std::vector<Branch> branches = forkBranches(skeleton);
     const auto arms = std::count_if(branches.begin(), branches.end(), [&](const Branch& branch) {
         return branchLength(branch) >= kLongBranchWidths * width &&

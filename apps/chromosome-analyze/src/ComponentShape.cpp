@@ -21,6 +21,14 @@ double solidityOf(const cv::Mat& mask, double area)
 
 } // namespace
 
+cv::Mat_<float> outlineDistances(const cv::Mat& mask)
+{
+    cv::Mat padded, distance;
+    cv::copyMakeBorder(mask, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+    cv::distanceTransform(padded, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    return distance(cv::Rect(1, 1, mask.cols, mask.rows)).clone();
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -40,15 +48,13 @@ ComponentShape measureShape(const Component& component)
     shape.area = cv::countNonZero(component.mask);
     if (shape.area == 0.0)
         return shape;
-    cv::Mat padded, distance;
-    cv::copyMakeBorder(component.mask, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
-    cv::distanceTransform(padded, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    const cv::Mat_<float> distance = outlineDistances(component.mask);
     double largest = 0.0;
     cv::minMaxLoc(distance, nullptr, &largest);
     shape.maxHalfWidth = largest;
     // Across a band of width w the distance to the outline runs evenly from 0 to w / 2, so its
     // mean over the shape is a quarter of the width, however ragged the outline.
-    shape.halfWidth = 2.0 * cv::mean(distance, padded)[0];
+    shape.halfWidth = 2.0 * cv::mean(distance, component.mask)[0];
     shape.solidity = solidityOf(component.mask, shape.area);
     return shape;
 }

@@ -15,6 +15,10 @@ struct ComponentShape {
 /// The shape measures of `component`, from its distance transform and convex hull.
 ComponentShape measureShape(const Component& component);
 
+/// Each pixel's distance to the nearest pixel outside `mask` (nonzero inside), the space beyond
+/// the mask's edges counting as outside; 0 outside.
+cv::Mat_<float> outlineDistances(const cv::Mat& mask);
+
 /// The median of `values` (the mean of the middle two for an even count); 0 when empty.
 double median(std::vector<double> values);
 

@@ -1,12 +1,13 @@
 #include "SisterChromatids.hpp"
 
-#include "SkeletonBranches.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include <opencv2/imgproc.hpp>
+
+#include "ComponentShape.hpp"
+#include "SkeletonBranches.hpp"
 
 namespace chromosome_analyze {
 
@@ -128,14 +129,6 @@ void drawLine(cv::Mat& skeleton, const std::vector<cv::Point>& line)
         cv::line(skeleton, line[i - 1], line[i], cv::Scalar(kOn), 1, cv::LINE_8);
 }
 
-cv::Mat_<float> halfWidthsOf(const cv::Mat& mask)
-{
-    cv::Mat padded, distance;
-    cv::copyMakeBorder(mask, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
-    cv::distanceTransform(padded, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE);
-    return distance(cv::Rect(1, 1, mask.cols, mask.rows)).clone();
-}
-
 // An unbranched skeleton folded at an acute angle is the two chromatids of a V.
 cv::Mat mergeFold(const cv::Mat& skeleton)
 {
@@ -160,7 +153,7 @@ cv::Mat mergeFold(const cv::Mat& skeleton)
 
 cv::Mat mergeSisterChromatids(const cv::Mat& mask, const cv::Mat& skeleton)
 {
-    const cv::Mat_<float> halfWidth = halfWidthsOf(mask);
+    const cv::Mat_<float> halfWidth = outlineDistances(mask);
     std::vector<Branch> branches;
     for (const Branch& branch : forkBranches(skeleton))
         if (isChromatid(branch, halfWidth))
