@@ -127,6 +127,35 @@ def interpolation_seeds():
     }
 
 
+# Host analysis harness
+GIVEN_MASK, BRIGHT, PROFILES = 1, 2, 4
+HOST_WINDOWS, HOST_SIGMAS, HOST_OFFSETS, HOST_MEANS, HOST_AREAS = (
+    [0, 1, 10, 20, 50, 99], [0.5, 1.0, 6.0, 20.0, 1000.0], [0, 1, 4, 12, 64, 1000], [0.0, 1.0, -3.0], [1, 2, 10, 60])
+
+
+def host_seed(rows, cols, flags, grey, mask=b"", window=20, sigma=6.0, offset=12, mean=0.0, area=10):
+    settings = (special(HOST_WINDOWS, window) + special(HOST_SIGMAS, sigma) + special(HOST_OFFSETS, offset)
+                + special(HOST_MEANS, mean) + special(HOST_AREAS, area))
+    return bytes([rows - 1, cols - 1, flags]) + settings + grey + mask
+
+
+def host_seeds():
+    rows, cols = 40, 24
+    grey, mask = chromosome_images(rows, cols, rows // 2)
+    dots = bytes(255 if y % 4 == 1 and x % 4 == 1 else 0 for y in range(16) for x in range(16))
+    noise = bytes((y * 37 + x * 53) % 256 for y in range(32) for x in range(32))
+    return {
+        "chromosome-mask": host_seed(rows, cols, GIVEN_MASK, grey, mask),
+        "chromosome-derived": host_seed(rows, cols, BRIGHT, grey),
+        "chromosome-profiles": host_seed(rows, cols, GIVEN_MASK | PROFILES, grey, mask, window=50, sigma=1.0),
+        "chromosome-short-reach": host_seed(rows, cols, GIVEN_MASK, grey, mask, offset=1, mean=1.0, sigma=0.5),
+        "dots": host_seed(16, 16, GIVEN_MASK, bytes(16 * 16), dots, area=1),
+        "noise-derived": host_seed(32, 32, 0, noise, area=1),
+        "all-black": host_seed(20, 20, 0, bytes(400)),
+        "one-pixel": host_seed(1, 1, GIVEN_MASK, b"\x00", b"\xff", area=1),
+    }
+
+
 def write(harness, seeds):
     folder = HERE / "corpus" / harness
     folder.mkdir(parents=True, exist_ok=True)
@@ -139,3 +168,4 @@ def write(harness, seeds):
 if __name__ == "__main__":
     write("centromere_fuzzer", centromere_seeds())
     write("interpolation_fuzzer", interpolation_seeds())
+    write("host_analysis_fuzzer", host_seeds())

@@ -1,6 +1,7 @@
 #include "ChromosomeMeasurement.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include <bendline/Interpolation.hpp>
@@ -22,6 +23,13 @@ constexpr int kCropPadding = 2;
 // How many traced points back from an end set the direction in which the axis is carried on
 // to the tip: enough to smooth the pixel staircase, few enough to follow a bend.
 constexpr std::size_t kEndDirectionReach = 5;
+// How far from each tip, in half-widths, the search leaves the axis out: the rounded end
+// narrows like a constriction there, while the short arm of a chromosome with its
+// centromere near one end is still longer than that.
+constexpr double kEndCapPerHalfWidth = 0.5;
+constexpr double kPixelCentreToEdge = 0.5;
+// The centromere search needs at least this many axis points.
+constexpr std::size_t kFewestSearchPoints = 3;
 
 struct LocalFrame {
     cv::Point origin;
@@ -46,6 +54,17 @@ std::vector<cv::Point> shifted(const std::vector<cv::Point>& points, cv::Point o
     for (const cv::Point& p : points)
         moved.push_back(p + offset);
     return moved;
+}
+
+// The smoothed curve may overshoot past the image's edge into the frame's padding: only its
+// points inside the image are searched and reported.
+std::vector<cv::Point> insideImage(const std::vector<cv::Point>& points, cv::Point origin, cv::Size image)
+{
+    const cv::Rect bounds(-origin, image);
+    std::vector<cv::Point> inside;
+    std::copy_if(points.begin(), points.end(), std::back_inserter(inside),
+                 [&](const cv::Point& p) { return bounds.contains(p); });
+    return inside;
 }
 
 // Rounding the resampled curve can put consecutive points on one pixel. Each pixel is sampled
@@ -93,21 +112,54 @@ Tip tipBeyond(const cv::Mat& mask, cv::Point end, cv::Point inward)
     return {cv::Point2d(end) + direction * reach, reach};
 }
 
-// Arm lengths along the traced axis carried on to the outline at both ends, so that the
-// index measures the whole chromosome and not only the part the skeleton reaches.
-void measureArms(const std::vector<cv::Point>& traced, const LocalFrame& frame, ChromosomeResult& result)
+struct AxisExtent {
+    Tip start;
+    Tip end;
+    double length = 0.0; ///< tip to tip along the traced axis
+};
+
+// The traced axis carried on to the outline at both ends, so that lengths measure the whole
+// chromosome and not only the part the skeleton reaches.
+AxisExtent extentOf(const std::vector<cv::Point>& traced, const cv::Mat& mask)
 {
     const std::size_t reach = std::min(kEndDirectionReach, traced.size() - 1);
-    const Tip start = tipBeyond(frame.mask, traced.front(), traced[reach]);
-    const Tip end = tipBeyond(frame.mask, traced.back(), traced[traced.size() - 1 - reach]);
-    result.axisLength = start.reach + polylineLength(traced) + end.reach;
-    const double atFirst = arcLengthAt(traced, result.first.point - frame.origin, start.reach);
+    AxisExtent extent{tipBeyond(mask, traced.front(), traced[reach]),
+                      tipBeyond(mask, traced.back(), traced[traced.size() - 1 - reach])};
+    extent.length = extent.start.reach + polylineLength(traced) + extent.end.reach;
+    return extent;
+}
+
+// Distance from the axis to the outline, the median along the traced axis: constrictions and
+// tips are short stretches and do not move it. The outline lies half a pixel before the first
+// background pixel, to which the transform measures.
+double halfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat& mask)
+{
+    cv::Mat distances;
+    cv::distanceTransform(mask, distances, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    std::vector<float> along;
+    along.reserve(traced.size());
+    for (const cv::Point& p : traced)
+        along.push_back(distances.at<float>(p));
+    const auto middle = along.begin() + static_cast<std::ptrdiff_t>(along.size() / 2);
+    std::nth_element(along.begin(), middle, along.end());
+    return std::max(0.0, *middle - kPixelCentreToEdge);
+}
+
+void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent, const LocalFrame& frame, cv::Size image,
+                 ChromosomeResult& result)
+{
+    result.axisLength = extent.length;
+    const double atFirst = arcLengthAt(traced, result.first.point - frame.origin, extent.start.reach);
     const bool shortArmAtStart = atFirst <= result.axisLength - atFirst;
     result.shortArm = std::min(atFirst, result.axisLength - atFirst);
     result.longArm = result.axisLength - result.shortArm;
     result.centromericIndex = result.axisLength > 0.0 ? result.shortArm / result.axisLength : 0.0;
-    const cv::Point2d tip = shortArmAtStart ? start.point : end.point;
-    result.shortArmEnd = cv::Point(cvRound(tip.x), cvRound(tip.y)) + frame.origin;
+    const cv::Point2d tip = shortArmAtStart ? extent.start.point : extent.end.point;
+    // A tip on the outline of a chromosome cut by the image's edge lies on that edge, half a
+    // pixel outside: it is reported at the border pixel.
+    const cv::Point rounded = cv::Point(cvRound(tip.x), cvRound(tip.y)) + frame.origin;
+    result.shortArmEnd =
+        cv::Point(std::clamp(rounded.x, 0, image.width - 1), std::clamp(rounded.y, 0, image.height - 1));
 }
 
 int smoothAxis(const std::vector<cv::Point>& traced, std::vector<cv::Point>& smoothed, ChromosomeResult& result)
@@ -121,8 +173,8 @@ int smoothAxis(const std::vector<cv::Point>& traced, std::vector<cv::Point>& smo
     return status;
 }
 
-int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis, const AnalysisSettings& settings,
-                     ChromosomeResult& result)
+int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis, const SearchSettings& settings,
+                     bool profiles, ChromosomeResult& result)
 {
     Centromere centromere(frame.grey, frame.mask, axis, settings.windowPercent, settings.gaussSigma, settings.gaussMean,
                           settings.maxOffset);
@@ -138,7 +190,7 @@ int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis
     result.first = {first + frame.origin, firstConfidence};
     result.second = {second + frame.origin, secondConfidence};
     result.ranking = ranking;
-    if (settings.profiles)
+    if (profiles)
         result.sections = searchCrossSections(centromere);
     return status;
 }
@@ -159,6 +211,18 @@ double arcLengthAt(const std::vector<cv::Point>& axis, cv::Point point, double b
     return lengthAlong(axis, nearest, before);
 }
 
+std::vector<cv::Point> withoutEndCaps(const std::vector<cv::Point>& axis, const std::vector<cv::Point>& traced,
+                                      const AxisExtent& extent, double cap)
+{
+    std::vector<cv::Point> kept;
+    for (const cv::Point& p : axis) {
+        const double position = arcLengthAt(traced, p, extent.start.reach);
+        if (position >= cap && extent.length - position >= cap)
+            kept.push_back(p);
+    }
+    return kept.size() >= kFewestSearchPoints ? kept : axis;
+}
+
 ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& component, const AnalysisSettings& settings)
 {
     ChromosomeResult result;
@@ -172,13 +236,17 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
     result.status = smoothAxis(traced, smoothed, result);
     if (result.status < 0)
         return result;
-    const std::vector<cv::Point> axis = withoutRepeats(smoothed);
+    const AxisExtent extent = extentOf(traced, frame.mask);
+    const double halfWidth = halfWidthAlong(traced, frame.mask);
+    result.settings = searchSettingsFor(settings, halfWidth);
+    const std::vector<cv::Point> axis = withoutEndCaps(
+        withoutRepeats(insideImage(smoothed, frame.origin, grey.size())), traced, extent, kEndCapPerHalfWidth * halfWidth);
     result.axis = shifted(axis, frame.origin);
 
-    result.status = locateCentromere(frame, axis, settings, result);
+    result.status = locateCentromere(frame, axis, result.settings, settings.profiles, result);
     if (result.status < 0)
         return result;
-    measureArms(traced, frame, result);
+    measureArms(traced, extent, frame, grey.size(), result);
     return result;
 }
 

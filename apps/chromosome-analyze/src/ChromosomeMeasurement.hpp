@@ -37,7 +37,8 @@ struct ChromosomeResult {
     std::optional<int> curveResult;      ///< what Interpolation::getPoints returned; empty when it did not run
     std::optional<int> centromereStatus; ///< what Centromere::getCentromerePoints returned; empty when it did not run
     std::vector<cv::Point> outline;
-    std::vector<cv::Point> axis; ///< the smoothed axis the centromere was searched on
+    SearchSettings settings;     ///< what the search ran with, fitted to this chromosome's width
+    std::vector<cv::Point> axis; ///< the smoothed axis the centromere was searched on, end caps left out
     double axisLength = 0.0;     ///< tip to tip along the traced medial axis
     Candidate first;
     Candidate second;

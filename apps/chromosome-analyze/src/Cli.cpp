@@ -1,5 +1,6 @@
 #include "Cli.hpp"
 
+#include <cmath>
 #include <exception>
 #include <iostream>
 
@@ -13,48 +14,84 @@ namespace {
 
 constexpr int kMaxWindowPercent = 99;
 constexpr int kMaxOffsetLimit = 1000;
-// A peak beyond the longest cross-section would leave every sampled weight next to nothing.
-constexpr double kMaxMeanMagnitude = kMaxOffsetLimit;
+// Narrower weights leave the axis pixel alone in every cross-section (the weight of its
+// neighbour falls below e^-2); wider ones are flat across the longest cross-section.
+constexpr double kMinSigma = 0.5;
+constexpr double kMaxSigma = kMaxOffsetLimit;
 constexpr unsigned kMaxJobs = 1024;
 
-// CLI11's own positive check prints the whole range of a double; this says it plainly.
-CLI::Validator greaterThanZero()
+// A number in [low, high]; CLI11's own checks print the whole range of a double and let
+// "inf" and "nan" through.
+CLI::Validator finiteRange(double low, double high)
+{
+    const std::string range = "from " + CLI::detail::to_string(low) + " to " + CLI::detail::to_string(high);
+    return CLI::Validator(
+        [low, high, range](std::string& text) {
+            double value = 0.0;
+            try {
+                std::size_t used = 0;
+                value = std::stod(text, &used);
+                if (used != text.size())
+                    return std::string("must be a number");
+            } catch (const std::exception&) {
+                return std::string("must be a number");
+            }
+            if (!std::isfinite(value))
+                return std::string("must be a finite number");
+            return value >= low && value <= high ? std::string() : "must be " + range;
+        },
+        "[" + range + "]");
+}
+
+CLI::Validator atLeastOne()
 {
     return CLI::Validator(
         [](std::string& text) {
             try {
-                return std::stod(text) > 0.0 ? std::string() : std::string("must be greater than 0");
+                return std::stoll(text) >= 1 ? std::string() : std::string("must be at least 1");
             } catch (const std::exception&) {
-                return std::string("must be a number");
+                return std::string("must be a whole number");
             }
         },
-        "> 0");
+        ">= 1");
 }
 
 void addSettingOptions(CLI::App& app, AnalysisSettings& settings)
 {
     app.add_flag("--bright", settings.brightOnDark, "Chromosomes are bright on a dark background");
     app.add_option("--min-area", settings.minArea, "Smallest component kept as a chromosome, in pixels")
-        ->check(greaterThanZero())
+        ->check(atLeastOne())
+        ->capture_default_str();
+    app.add_option("--max-pixels", settings.maxPixels, "Larger images are refused before they are decoded")
+        ->check(atLeastOne())
         ->capture_default_str();
     app.add_flag("--profiles", settings.profiles, "Also write a profile plot per chromosome");
+    app.add_flag("!--no-overlay", settings.overlay, "Write no overlay pictures");
     app.add_option("--window-percent", settings.windowPercent,
                    "Window removed around the first candidate before the second is searched, in percent of the axis")
         ->check(CLI::Range(0, kMaxWindowPercent))
         ->capture_default_str();
-    app.add_option("--sigma", settings.gaussSigma, "Standard deviation of the cross-section weights, in pixels")
-        ->check(greaterThanZero())
+    app.add_option("--sigma", settings.gaussSigma,
+                   "Standard deviation of the cross-section weights, in pixels (default: from each chromosome's width)")
+        ->check(finiteRange(kMinSigma, kMaxSigma));
+    app.add_option("--mean", settings.gaussMean,
+                   "Offset from the axis where the weights peak, in pixels (needs --max-offset, at most it either way)")
+        ->check(finiteRange(-kMaxOffsetLimit, kMaxOffsetLimit))
         ->capture_default_str();
-    app.add_option("--mean", settings.gaussMean, "Offset from the axis where the weights peak, in pixels")
-        ->check(CLI::Range(-kMaxMeanMagnitude, kMaxMeanMagnitude))
-        ->capture_default_str();
-    app.add_option("--max-offset", settings.maxOffset, "How far a cross-section reaches on each side, in pixels")
-        ->check(CLI::Range(0, kMaxOffsetLimit))
-        ->capture_default_str();
+    app.add_option("--max-offset", settings.maxOffset,
+                   "How far a cross-section reaches on each side, in pixels (default: from each chromosome's width)")
+        ->check(CLI::Range(0, kMaxOffsetLimit));
 }
 
 std::string checkCombination(const RunOptions& options)
 {
+    const AnalysisSettings& settings = options.settings;
+    // Beyond the cross-section's reach the weights only rise or fall across it. A reach fitted
+    // to each chromosome is not known here, so a peak off the axis needs a reach that is.
+    if (settings.gaussMean != 0.0 && !settings.maxOffset)
+        return "--mean other than 0 needs --max-offset";
+    if (settings.maxOffset && std::abs(settings.gaussMean) > *settings.maxOffset)
+        return "--mean must lie within --max-offset (" + std::to_string(*settings.maxOffset) + ") of the axis";
     if (!options.mask.empty() && options.inputs.size() != 1)
         return "--mask needs exactly one input image";
     std::error_code ignored;
@@ -87,6 +124,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv, const std::string& sam
     app.add_option("--out", options.outDir, "Output folder")->capture_default_str();
     app.add_option("--jobs", options.jobs, "Images analysed at once (default: one per core)")
         ->check(CLI::Range(1U, kMaxJobs));
+    app.add_flag("--resume", options.resume,
+                 "Continue the run in --out: keep each image whose per-image file is whole, analyse the rest");
     addSettingOptions(app, options.settings);
     app.set_version_flag("--version", std::string("chromosome-analyze ") + kVersion);
     try {

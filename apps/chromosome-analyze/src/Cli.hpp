@@ -15,6 +15,7 @@ struct RunOptions {
     std::filesystem::path maskFolder; ///< each image's mask is the file of its name in here
     std::filesystem::path outDir = "chromosome-report";
     unsigned jobs = 0; ///< 0: one per core
+    bool resume = false;
     AnalysisSettings settings;
 };
 

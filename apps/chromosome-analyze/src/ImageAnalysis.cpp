@@ -3,17 +3,22 @@
 #include <algorithm>
 
 #include "ImageInput.hpp"
+#include "MaskDerivation.hpp"
+#include "PathText.hpp"
 #include "SpreadComponents.hpp"
 
 namespace chromosome_analyze {
 
 namespace {
 
-LoadedImage maskFor(const ImageJob& job, const cv::Mat& grey, const AnalysisSettings& settings)
+LoadedImage maskFor(const ImageJob& job, const LoadedImage& image, const AnalysisSettings& settings)
 {
-    if (!job.mask.empty())
-        return loadMask(job.mask, grey.size());
-    return {deriveMask(grey, settings.brightOnDark), {}};
+    LoadedImage mask = job.mask.empty() ? LoadedImage{deriveMask(image.pixels, settings.brightOnDark), {}, {}}
+                                        : loadMask(job.mask, image.pixels.size());
+    // Transparent pixels are background, whatever their grey.
+    if (!mask.pixels.empty() && !image.transparent.empty())
+        mask.pixels.setTo(0, image.transparent);
+    return mask;
 }
 
 // The image with chromosomes bright, whatever their polarity.
@@ -49,9 +54,9 @@ AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings
 {
     AnalysedImage analysed;
     ImageResult& result = analysed.result;
-    result.file = job.image.string();
+    result.file = pathText(job.image);
     result.outputName = job.outputName;
-    LoadedImage image = loadGreyImage(job.image);
+    LoadedImage image = loadGreyImage(job.image, settings.maxPixels);
     if (!image.error.empty()) {
         result.error = image.error;
         return analysed;
@@ -59,22 +64,30 @@ AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings
     analysed.grey = image.pixels;
     result.width = image.pixels.cols;
     result.height = image.pixels.rows;
-    const LoadedImage mask = maskFor(job, image.pixels, settings);
+    const LoadedImage mask = maskFor(job, image, settings);
     if (!mask.error.empty()) {
         result.error = mask.error;
         return analysed;
     }
+    analysePixels(image.pixels, mask.pixels, settings, result);
+    return analysed;
+}
+
+void analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSettings& settings, ImageResult& result)
+{
+    result.width = grey.cols;
+    result.height = grey.rows;
+    const cv::Mat chromosomes = mask.empty() ? deriveMask(grey, settings.brightOnDark) : mask;
     const std::vector<Component> components =
-        spreadComponents(inkOf(image.pixels, settings.brightOnDark), mask.pixels, settings.minArea);
+        spreadComponents(inkOf(grey, settings.brightOnDark), chromosomes, settings.minArea);
     if (!holdsChromosome(components)) {
         result.error = "no chromosome found";
-        return analysed;
+        return;
     }
     for (const Component& component : components)
         result.chromosomes.push_back(component.kind == ComponentKind::Chromosome
-                                         ? analyseChromosome(image.pixels, component, settings)
+                                         ? analyseChromosome(grey, component, settings)
                                          : describeUnanalysed(component));
-    return analysed;
 }
 
 } // namespace chromosome_analyze

@@ -38,4 +38,8 @@ struct AnalysedImage {
 /// An unreadable image, a bad mask or an image without chromosomes sets `result.error`.
 AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings);
 
+/// Finds the chromosomes of 8-bit `grey` in `mask` (same size, nonzero inside; empty: derived
+/// from `grey`) and analyses each of them into `result`, which keeps its file and output name.
+void analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSettings& settings, ImageResult& result);
+
 } // namespace chromosome_analyze

@@ -1,28 +1,31 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include <opencv2/core.hpp>
 
+#include "Settings.hpp"
+
 namespace chromosome_analyze {
 
 /// An image read from disk: `pixels` is 8-bit single channel, or empty with `error` saying why.
+/// `transparent` (empty for an image without alpha) is 255 where the alpha channel is below half.
 struct LoadedImage {
     cv::Mat pixels;
     std::string error;
+    cv::Mat transparent;
 };
 
-/// Reads an 8-bit image (grey, colour or with alpha) and converts it to grey.
-/// Fails with a reason when the file cannot be read or its pixels are not 8-bit.
-LoadedImage loadGreyImage(const std::filesystem::path& path);
+/// Reads an 8-bit PNG, JPEG, TIFF or BMP image (grey, colour or with alpha) and converts it to
+/// grey; transparent pixels take the median grey of the others, the background's. Fails with a
+/// reason when the file cannot be opened, is no such image, declares more than `maxPixels`
+/// pixels in its header (checked before anything is decoded) or its pixels are not 8-bit.
+LoadedImage loadGreyImage(const std::filesystem::path& path, std::int64_t maxPixels = kDefaultMaxPixels);
 
-/// Reads a mask image: any 8-bit image, nonzero (after conversion to grey) inside a chromosome.
-/// Returns a 0/255 mask, or an error when unreadable or when its size differs from `expected`.
+/// Reads a mask image: any 8-bit image, nonzero (after conversion to grey) and opaque inside a
+/// chromosome. Returns a 0/255 mask, or an error when unreadable or its size differs from `expected`.
 LoadedImage loadMask(const std::filesystem::path& path, cv::Size expected);
-
-/// Otsu threshold of `grey`: 255 where a chromosome is, dark ones by default, bright ones
-/// when `brightOnDark`; 0 elsewhere.
-cv::Mat deriveMask(const cv::Mat& grey, bool brightOnDark);
 
 } // namespace chromosome_analyze

@@ -6,12 +6,15 @@
 #include <set>
 
 #include "OutputFiles.hpp"
+#include "OutputFolder.hpp"
+#include "PathText.hpp"
 
 namespace chromosome_analyze {
 
 namespace {
 
-constexpr std::array<const char*, 6> kImageExtensions{".png", ".tif", ".tiff", ".jpg", ".jpeg", ".bmp"};
+constexpr std::array<const char*, 9> kImageExtensions{".png", ".tif", ".tiff", ".jpg", ".jpeg",
+                                                      ".bmp", ".pgm", ".ppm",  ".pnm"};
 
 bool hasImageExtension(const std::filesystem::path& path)
 {
@@ -21,14 +24,22 @@ bool hasImageExtension(const std::filesystem::path& path)
     return std::find(kImageExtensions.begin(), kImageExtensions.end(), extension) != kImageExtensions.end();
 }
 
+// An overlay or profile plot this program wrote beside its image's per-image file.
+bool isOwnPicture(const std::filesystem::path& path)
+{
+    const std::optional<std::string> owner = pictureOwner(path.filename().string());
+    return owner && isImageReport(path.parent_path() / imageReportFile(*owner));
+}
+
 std::vector<std::filesystem::path> imagesInFolder(const std::filesystem::path& folder)
 {
     std::vector<std::filesystem::path> images;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::filesystem::directory_iterator it(folder, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
         std::error_code ignored;
-        if (!entry.is_directory(ignored) && hasImageExtension(entry.path()))
-            images.push_back(entry.path());
+        if (!it->is_directory(ignored) && hasImageExtension(it->path()) && !isOwnPicture(it->path()))
+            images.push_back(it->path());
     }
     std::sort(images.begin(), images.end());
     return images;
@@ -44,6 +55,9 @@ std::vector<std::filesystem::path> expandInputs(const std::vector<std::string>& 
         if (std::filesystem::is_directory(input, ignored)) {
             const auto found = imagesInFolder(input);
             images.insert(images.end(), found.begin(), found.end());
+            // A folder that gives no image stays, so that the report says why.
+            if (found.empty())
+                images.emplace_back(input);
         } else {
             images.emplace_back(input);
         }
@@ -57,7 +71,7 @@ std::vector<std::string> outputNames(const std::vector<std::filesystem::path>& i
     std::set<std::string> taken{std::filesystem::path(kRunReportFile).stem().string()};
     std::vector<std::string> names;
     for (const std::filesystem::path& image : images) {
-        const std::string stem = image.stem().string();
+        const std::string stem = utf8Text(image.stem().string());
         std::string name = stem;
         for (int copy = 2; taken.count(name) != 0; ++copy)
             name = stem + "-" + std::to_string(copy);

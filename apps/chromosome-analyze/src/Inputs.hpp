@@ -10,10 +10,11 @@ namespace chromosome_analyze {
 
 /// The images named on the command line: files as given, folders by their image files
 /// (.png, .tif, .tiff, .jpg, .jpeg, .bmp in any case, not recursive, sorted by name).
-/// A path that does not exist is kept, so that its failure shows in the report.
+/// A path that does not exist, and a folder that gives no image, is kept, so that its failure
+/// shows in the report. An overlay or profile plot beside its per-image file is never taken.
 std::vector<std::filesystem::path> expandInputs(const std::vector<std::string>& inputs);
 
-/// One output name per image, from its stem. A stem met again (the same name in another
+/// One output name per image, from its stem (as valid UTF-8, see utf8Text). A stem met again (the same name in another
 /// folder) gets "-2", "-3", ... in input order; "report" is taken by the run's report.
 std::vector<std::string> outputNames(const std::vector<std::filesystem::path>& images);
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
+
+#include <opencv2/core.hpp>
 
 namespace chromosome_analyze {
 
@@ -15,5 +19,47 @@ std::string overlayFile(const std::string& outputName);
 
 /// The profile plot of chromosome `id` of the image whose outputs are named `outputName`.
 std::string profilePlotFile(const std::string& outputName, int id);
+
+/// The output name whose overlay or profile plot `fileName` would be, or none.
+std::optional<std::string> pictureOwner(const std::string& fileName);
+
+/// True for the temporary name of an AtomicFile (one left behind when the program was killed).
+bool isTemporaryName(const std::string& fileName);
+
+/// A file written under a temporary name in its folder and renamed into place by commit(), so
+/// that the final name only ever holds a whole file. The temporary is created new (never
+/// through an existing name or symlink) and removed when the file is not committed; a
+/// symlink planted at the final name is replaced, never followed.
+class AtomicFile {
+public:
+    AtomicFile(const std::filesystem::path& folder, const std::string& name);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    /// Appends `size` bytes; false (and error() says why) once anything failed.
+    bool write(const char* data, std::size_t size);
+    /// Appends `bytes`, as above.
+    bool write(const std::string& bytes) { return write(bytes.data(), bytes.size()); }
+    /// Closes the file and renames it into place; false when that or an earlier step failed.
+    bool commit();
+    /// Why the file could not be written, naming it; empty while all went well.
+    const std::string& error() const { return failure; }
+
+private:
+    void fail(const std::string& what, int number);
+
+    std::filesystem::path target;
+    std::filesystem::path temporary;
+    int descriptor = -1;
+    std::string failure;
+};
+
+/// Writes `bytes` as `folder / name` through an AtomicFile; returns the error, empty on success.
+std::string writeFileAtomically(const std::filesystem::path& folder, const std::string& name, const std::string& bytes);
+
+/// Encodes `picture` as PNG and writes it as `folder / name` through an AtomicFile; returns the
+/// error, empty on success.
+std::string writePicture(const std::filesystem::path& folder, const std::string& name, const cv::Mat& picture);
 
 } // namespace chromosome_analyze

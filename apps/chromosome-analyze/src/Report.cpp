@@ -1,8 +1,14 @@
 #include "Report.hpp"
 
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <optional>
+#include <random>
 
 #include "OutputFiles.hpp"
+#include "PathText.hpp"
 
 namespace chromosome_analyze {
 
@@ -52,20 +58,87 @@ Json chromosomeToJson(const ChromosomeResult& chromosome)
     entry["centromeric_index"] = located ? Json(chromosome.centromericIndex) : Json();
     entry["arm_lengths"] = located ? Json::array({chromosome.shortArm, chromosome.longArm}) : Json();
     entry["p_arm_end"] = located ? pointToJson(chromosome.shortArmEnd) : Json();
+    entry["settings"] = {{"sigma", chromosome.settings.gaussSigma}, {"max_offset", chromosome.settings.maxOffset}};
     entry["messages"] = messagesToJson(chromosome);
     return entry;
 }
 
+std::string randomRunId()
+{
+    constexpr int kWords = 4; // 128 bits
+    std::random_device source;
+    std::string id;
+    for (int i = 0; i < kWords; ++i) {
+        std::array<char, 9> word{};
+        std::snprintf(word.data(), word.size(), "%08x", static_cast<unsigned>(source()));
+        id += word.data();
+    }
+    return id;
+}
+
+std::string utcNow()
+{
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    std::array<char, 32> text{};
+    std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text.data();
+}
+
+Json optionalPath(const std::filesystem::path& path) { return path.empty() ? Json() : Json(pathText(path)); }
+
+Json settingsToJson(const AnalysisSettings& settings, const std::filesystem::path& mask,
+                    const std::filesystem::path& maskFolder)
+{
+    return Json{{"window_percent", settings.windowPercent},
+                {"sigma", settings.gaussSigma ? Json(*settings.gaussSigma) : Json()},
+                {"mean", settings.gaussMean},
+                {"max_offset", settings.maxOffset ? Json(*settings.maxOffset) : Json()},
+                {"bright", settings.brightOnDark},
+                {"min_area", settings.minArea},
+                {"profiles", settings.profiles},
+                {"overlay", settings.overlay},
+                {"max_pixels", settings.maxPixels},
+                {"mask", optionalPath(mask)},
+                {"masks", optionalPath(maskFolder)}};
+}
+
 } // namespace
 
-Json imageToJson(const ImageResult& image)
+Summary& Summary::operator+=(const Summary& other)
 {
-    Json entry{
-        {"file", image.file},
-        {"width", image.width},
-        {"height", image.height},
-        {"error", image.error.empty() ? Json() : Json(image.error)},
-        {"outputs", {{"report", imageReportFile(image.outputName)}, {"overlay", overlayFile(image.outputName)}}}};
+    images += other.images;
+    failedImages += other.failedImages;
+    notAnalysed += other.notAnalysed;
+    chromosomes += other.chromosomes;
+    failedChromosomes += other.failedChromosomes;
+    notChromosomes += other.notChromosomes;
+    return *this;
+}
+
+RunInfo newRun(const AnalysisSettings& settings, const std::filesystem::path& mask,
+               const std::filesystem::path& maskFolder)
+{
+    return {randomRunId(), utcNow(), settingsToJson(settings, mask, maskFolder), settings.overlay};
+}
+
+Json runToJson(const RunInfo& run)
+{
+    return Json{{"id", run.id}, {"started", run.started}, {"settings", run.settings}};
+}
+
+Json imageToJson(const ImageResult& image, const RunInfo& run)
+{
+    // An overlay exists only for an image that could be read.
+    const bool overlay = run.overlay && image.width > 0;
+    Json entry = run.id.empty() ? Json::object() : Json{{"run", runToJson(run)}};
+    entry["file"] = image.file;
+    entry["width"] = image.width;
+    entry["height"] = image.height;
+    entry["error"] = image.error.empty() ? Json() : Json(image.error);
+    entry["outputs"] = {{"report", imageReportFile(image.outputName)},
+                        {"overlay", overlay ? Json(overlayFile(image.outputName)) : Json()}};
     Json chromosomes = Json::array();
     for (const ChromosomeResult& chromosome : image.chromosomes)
         chromosomes.push_back(chromosomeToJson(chromosome));
@@ -73,40 +146,64 @@ Json imageToJson(const ImageResult& image)
     return entry;
 }
 
-Summary summarise(const std::vector<ImageResult>& images)
+Json notAnalysedToJson(const std::string& file, const RunInfo& run, const std::string& reason)
+{
+    return Json{{"run", runToJson(run)},
+                {"file", file},
+                {"width", 0},
+                {"height", 0},
+                {"error", reason},
+                {"outputs", Json()},
+                {"chromosomes", Json::array()}};
+}
+
+Summary summaryOf(const ImageResult& image)
 {
     Summary summary;
-    for (const ImageResult& image : images) {
-        ++summary.images;
-        if (!image.error.empty())
-            ++summary.failedImages;
-        for (const ChromosomeResult& chromosome : image.chromosomes) {
-            if (!chromosome.analysed()) {
-                ++summary.notChromosomes;
-                continue;
-            }
-            ++summary.chromosomes;
-            if (chromosome.status < 0)
-                ++summary.failedChromosomes;
+    summary.images = 1;
+    summary.failedImages = image.error.empty() ? 0 : 1;
+    for (const ChromosomeResult& chromosome : image.chromosomes) {
+        if (!chromosome.analysed()) {
+            ++summary.notChromosomes;
+            continue;
         }
+        ++summary.chromosomes;
+        if (chromosome.status < 0)
+            ++summary.failedChromosomes;
     }
     return summary;
 }
 
-Json reportToJson(const std::vector<ImageResult>& images)
+Summary summaryOf(const nlohmann::ordered_json& entry)
 {
-    Json list = Json::array();
-    for (const ImageResult& image : images)
-        list.push_back(imageToJson(image));
-    const Summary summary = summarise(images);
-    return Json{{"images", list},
-                {"summary",
-                 {{"images", summary.images},
-                  {"failed_images", summary.failedImages},
-                  {"chromosomes", summary.chromosomes},
-                  {"failed_chromosomes", summary.failedChromosomes},
-                  {"not_chromosomes", summary.notChromosomes}}}};
+    Summary summary;
+    summary.images = 1;
+    summary.failedImages = entry.at("error").is_null() ? 0 : 1;
+    for (const auto& chromosome : entry.at("chromosomes")) {
+        // An entry without a kind is a chromosome (as written before kinds were reported).
+        if (chromosome.value("kind", std::string(kindName(ComponentKind::Chromosome))) !=
+            kindName(ComponentKind::Chromosome)) {
+            ++summary.notChromosomes;
+            continue;
+        }
+        ++summary.chromosomes;
+        if (chromosome.at("status").get<int>() < 0)
+            ++summary.failedChromosomes;
+    }
+    return summary;
 }
+
+Json summaryToJson(const Summary& summary)
+{
+    return Json{{"images", summary.images},
+                {"failed_images", summary.failedImages},
+                {"not_analysed", summary.notAnalysed},
+                {"chromosomes", summary.chromosomes},
+                {"failed_chromosomes", summary.failedChromosomes},
+                {"not_chromosomes", summary.notChromosomes}};
+}
+
+std::string jsonLine(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 std::string summaryLine(const Summary& summary)
 {

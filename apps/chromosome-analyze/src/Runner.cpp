@@ -2,130 +2,211 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <exception>
-#include <fstream>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
 
-#include <opencv2/imgcodecs.hpp>
-
 #include "Drawing.hpp"
+#include "Interruption.hpp"
 #include "OutputFiles.hpp"
-#include "Report.hpp"
+#include "PathText.hpp"
+#include "ReportStream.hpp"
+#include "Resume.hpp"
 
 namespace chromosome_analyze {
 
 namespace {
 
-constexpr int kReportIndent = 2;
-// A middle level: on a noisy grey image it halves the files of the fastest at little cost.
-constexpr int kPngCompression = 6;
+constexpr int kAllAnalysedExitCode = 0;
+constexpr int kNothingAnalysedExitCode = 1;
+constexpr int kSomeFailedExitCode = 3;
+constexpr int kSignalExitBase = 128; // the shell's code for a program ended by a signal
 
-bool writeText(const std::filesystem::path& path, const std::string& text)
+void noteFailure(ImageResult& result, const std::string& error)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
-}
-
-bool writePicture(const std::filesystem::path& path, const cv::Mat& picture)
-{
-    try {
-        return !picture.empty() && cv::imwrite(path.string(), picture, {cv::IMWRITE_PNG_COMPRESSION, kPngCompression});
-    } catch (const cv::Exception&) {
-        return false;
-    }
-}
-
-void noteFailure(ImageResult& result, const std::filesystem::path& path)
-{
-    if (result.error.empty())
-        result.error = "cannot write " + path.string();
+    if (result.error.empty() && !error.empty())
+        result.error = error;
 }
 
 void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settings, const std::filesystem::path& outDir,
                    ImageResult& result)
 {
-    const std::filesystem::path overlay = outDir / overlayFile(result.outputName);
-    if (!writePicture(overlay, drawOverlay(analysed.grey, result)))
-        noteFailure(result, overlay);
+    if (settings.overlay)
+        noteFailure(result, writePicture(outDir, overlayFile(result.outputName), drawOverlay(analysed.grey, result)));
     if (!settings.profiles)
         return;
     for (const ChromosomeResult& chromosome : result.chromosomes) {
         const cv::Mat plot = drawProfilePlot(chromosome);
-        if (plot.empty())
-            continue;
-        const std::filesystem::path path = outDir / profilePlotFile(result.outputName, chromosome.id);
-        if (!writePicture(path, plot))
-            noteFailure(result, path);
+        if (!plot.empty())
+            noteFailure(result, writePicture(outDir, profilePlotFile(result.outputName, chromosome.id), plot));
     }
 }
 
-// The image's own report is one line, so that the reports of runs split over many machines
-// concatenate into JSON Lines.
-void writeImageReport(const std::filesystem::path& outDir, ImageResult& result)
+ImageResult failedResult(const ImageJob& job, const std::string& error)
 {
-    const std::filesystem::path path = outDir / imageReportFile(result.outputName);
-    if (!writeText(path, imageToJson(result).dump() + "\n"))
-        noteFailure(result, path);
-}
-
-ImageResult analyseAndWrite(const ImageJob& job, const AnalysisSettings& settings, const std::filesystem::path& outDir)
-{
-    AnalysedImage analysed = analyseImage(job, settings);
-    ImageResult result = std::move(analysed.result);
-    if (!analysed.grey.empty())
-        writePictures(analysed, settings, outDir, result);
-    writeImageReport(outDir, result);
+    ImageResult result;
+    result.file = pathText(job.image);
+    result.outputName = job.outputName;
+    result.error = error;
     return result;
 }
 
 // One image must never stop the others: whatever escapes (an allocation failure, an OpenCV
 // error on a strange file) becomes that image's error.
-ImageResult processJob(const ImageJob& job, const AnalysisSettings& settings, const std::filesystem::path& outDir)
+ImageResult analyseAndDraw(const ImageJob& job, const AnalysisSettings& settings, const RunSetup& setup)
 {
     try {
-        return analyseAndWrite(job, settings, outDir);
-    } catch (const std::exception& failure) {
-        ImageResult result;
-        result.file = job.image.string();
-        result.outputName = job.outputName;
-        result.error = std::string("analysis failed: ") + failure.what();
+        AnalysedImage analysed = setup.analyse(job, settings);
+        ImageResult result = std::move(analysed.result);
+        if (!analysed.grey.empty())
+            writePictures(analysed, settings, setup.outDir, result);
         return result;
+    } catch (const std::exception& failure) {
+        return failedResult(job, std::string("analysis failed: ") + failure.what());
+    } catch (...) {
+        return failedResult(job, "analysis failed");
     }
 }
 
-} // namespace
-
-std::vector<ImageResult> runJobs(const std::vector<ImageJob>& jobs, const AnalysisSettings& settings,
-                                 const std::filesystem::path& outDir, unsigned workers,
-                                 const ProgressCallback& progress)
+// The image's own file is one line, so that the files of runs split over many machines
+// concatenate into JSON Lines; the run's report gets the same line.
+std::string imageReportLine(ImageResult& result, const RunInfo& run, const std::filesystem::path& outDir)
 {
-    std::vector<ImageResult> results(jobs.size());
-    std::atomic<std::size_t> next{0};
-    std::size_t done = 0;
-    std::mutex progressMutex;
-    const auto work = [&] {
-        for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            results[i] = processJob(jobs[i], settings, outDir);
-            const std::lock_guard<std::mutex> lock(progressMutex);
-            ++done;
-            if (progress)
-                progress(done, jobs.size());
-        }
-    };
-    std::vector<std::thread> pool;
-    const std::size_t threads = std::max<std::size_t>(1, std::min<std::size_t>(workers, jobs.size()));
-    for (std::size_t t = 0; t < threads; ++t)
-        pool.emplace_back(work);
-    for (std::thread& thread : pool)
-        thread.join();
-    return results;
+    const std::string line = jsonLine(imageToJson(result, run));
+    const std::string error = writeFileAtomically(outDir, imageReportFile(result.outputName), line + "\n");
+    if (error.empty())
+        return line;
+    noteFailure(result, error);
+    return jsonLine(imageToJson(result, run));
 }
 
-bool writeRunReport(const std::vector<ImageResult>& results, const std::filesystem::path& outDir)
+class Batch {
+public:
+    Batch(const std::vector<ImageJob>& jobs, const AnalysisSettings& settings, const RunSetup& setup)
+        : jobs(jobs), settings(settings), setup(setup), report(setup.outDir, setup.run)
+    {
+    }
+
+    RunOutcome run()
+    {
+        std::vector<std::thread> pool;
+        const std::size_t threads = std::max<std::size_t>(1, std::min<std::size_t>(setup.workers, jobs.size()));
+        try {
+            for (std::size_t t = 0; t < threads; ++t)
+                pool.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // Fewer workers than asked for still finish the run.
+        }
+        if (pool.empty())
+            work();
+        for (std::thread& thread : pool)
+            thread.join();
+        RunOutcome outcome;
+        outcome.stopSignal = stopSignal();
+        addNotStarted(outcome.stopSignal);
+        outcome.reportError = report.finish(outcome.stopSignal);
+        outcome.summary = report.summary();
+        return outcome;
+    }
+
+private:
+    void work()
+    {
+        while (stopSignal() == 0) {
+            const std::size_t index = next++;
+            if (index >= jobs.size())
+                return;
+            processSafely(index);
+            const std::lock_guard<std::mutex> lock(progressMutex);
+            ++done;
+            if (setup.progress)
+                setup.progress(done, jobs.size());
+        }
+    }
+
+    // Whatever escapes the image's own handling (memory running out while its entry is
+    // written) still leaves the image an entry, so that no exception ends a worker.
+    void processSafely(std::size_t index)
+    {
+        try {
+            process(index);
+        } catch (const std::exception& failure) {
+            addFailure(index, std::string("analysis failed: ") + failure.what());
+        } catch (...) {
+            addFailure(index, "analysis failed");
+        }
+    }
+
+    void addFailure(std::size_t index, const std::string& error)
+    {
+        try {
+            Summary counts;
+            counts.images = counts.failedImages = 1;
+            report.add(jsonLine(imageToJson(failedResult(jobs[index], error), setup.run)), counts);
+        } catch (...) {
+            // Nothing is left to record it with; the summary then counts one image fewer.
+        }
+    }
+
+    void process(std::size_t index)
+    {
+        const ImageJob& job = jobs[index];
+        if (setup.resume) {
+            const std::optional<EarlierResult> earlier =
+                earlierResult(setup.outDir, job.outputName, pathText(job.image), setup.run.settings);
+            if (earlier) {
+                report.add(earlier->line, earlier->counts);
+                return;
+            }
+        }
+        ImageResult result = analyseAndDraw(job, settings, setup);
+        const std::string line = imageReportLine(result, setup.run, setup.outDir);
+        report.add(line, summaryOf(result));
+        if (setup.onResult)
+            setup.onResult(index, result);
+    }
+
+    void addNotStarted(int signal)
+    {
+        const std::string reason =
+            std::string("not analysed: the run was stopped by ") + (signal == SIGINT    ? "SIGINT"
+                                                                    : signal == SIGTERM ? "SIGTERM"
+                                                                                        : "a signal");
+        Summary counts;
+        counts.images = counts.failedImages = counts.notAnalysed = 1;
+        for (std::size_t index = std::min(next.load(), jobs.size()); index < jobs.size(); ++index)
+            report.add(jsonLine(notAnalysedToJson(pathText(jobs[index].image), setup.run, reason)), counts);
+    }
+
+    const std::vector<ImageJob>& jobs;
+    const AnalysisSettings& settings;
+    const RunSetup& setup;
+    ReportStream report;
+    std::atomic<std::size_t> next{0};
+    std::mutex progressMutex;
+    std::size_t done = 0;
+};
+
+} // namespace
+
+RunOutcome runJobs(const std::vector<ImageJob>& jobs, const AnalysisSettings& settings, const RunSetup& setup)
 {
-    return writeText(outDir / kRunReportFile, reportToJson(results).dump(kReportIndent) + "\n");
+    return Batch(jobs, settings, setup).run();
+}
+
+int exitCodeFor(const RunOutcome& outcome)
+{
+    const Summary& summary = outcome.summary;
+    if (outcome.stopSignal != 0)
+        return kSignalExitBase + outcome.stopSignal;
+    if (summary.chromosomes == summary.failedChromosomes)
+        return kNothingAnalysedExitCode;
+    if (summary.failedImages > 0 || summary.failedChromosomes > 0)
+        return kSomeFailedExitCode;
+    return kAllAnalysedExitCode;
 }
 
 } // namespace chromosome_analyze

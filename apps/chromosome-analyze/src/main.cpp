@@ -2,7 +2,9 @@
 // given images and writes a JSON report and pictures.
 
 #include <algorithm>
+#include <exception>
 #include <iostream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -12,7 +14,10 @@
 
 #include "Cli.hpp"
 #include "Inputs.hpp"
+#include "Interruption.hpp"
 #include "OutputFiles.hpp"
+#include "OutputFolder.hpp"
+#include "PathText.hpp"
 #include "Report.hpp"
 #include "Runner.hpp"
 #include "SamplePath.hpp"
@@ -39,48 +44,70 @@ unsigned workerCount(unsigned requested)
     return std::max(1U, std::thread::hardware_concurrency());
 }
 
-bool prepareOutDir(const std::filesystem::path& outDir)
+// What an earlier run left and this one does not continue goes, so that the folder holds this
+// run's outputs only. A resumed run keeps the per-image files of its own images.
+std::set<std::string> outputsToKeep(const std::vector<ImageJob>& jobs, bool resume)
 {
-    std::error_code error;
-    std::filesystem::create_directories(outDir, error);
-    if (!std::filesystem::is_directory(outDir)) {
-        std::cerr << "chromosome-analyze: cannot create the output folder " << outDir << "\n";
-        return false;
+    std::set<std::string> keep;
+    if (resume)
+        for (const ImageJob& job : jobs)
+            keep.insert(job.outputName);
+    return keep;
+}
+
+int run(const RunOptions& options)
+{
+    const std::vector<ImageJob> jobs = makeJobs(expandInputs(options.inputs), options.mask, options.maskFolder);
+    if (jobs.empty()) {
+        std::cerr << "chromosome-analyze: no images found in the given folders\n";
+        return kNothingAnalysedExitCode;
     }
-    return true;
+    const std::string folderProblem = prepareOutputFolder(options.outDir);
+    if (!folderProblem.empty()) {
+        std::cerr << "chromosome-analyze: " << folderProblem << "\n";
+        return kNothingAnalysedExitCode;
+    }
+    removeStaleOutputs(options.outDir, outputsToKeep(jobs, options.resume));
+
+    RunSetup setup;
+    setup.outDir = options.outDir;
+    setup.workers = workerCount(options.jobs);
+    setup.resume = options.resume;
+    setup.run = newRun(options.settings, options.mask, options.maskFolder);
+    if (isatty(STDERR_FILENO))
+        setup.progress = drawProgressBar;
+    // The images already keep every core busy; OpenCV's own threads would only compete.
+    if (setup.workers > 1)
+        cv::setNumThreads(1);
+    stopOnSignals();
+    const RunOutcome outcome = runJobs(jobs, options.settings, setup);
+
+    const std::string report = pathText(options.outDir / kRunReportFile);
+    if (!outcome.reportError.empty()) {
+        std::cout << summaryLine(outcome.summary) << "\n";
+        std::cerr << "chromosome-analyze: " << outcome.reportError << "\n";
+        return kNothingAnalysedExitCode;
+    }
+    if (outcome.stopSignal != 0)
+        std::cerr << "chromosome-analyze: stopped by a signal; " << outcome.summary.notAnalysed
+                  << " image(s) not analysed, listed in the report\n";
+    std::cout << summaryLine(outcome.summary) << "; report in " << report << "\n";
+    return exitCodeFor(outcome);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const ParsedCommandLine parsed = parseCommandLine(argc, argv, kSamplePath);
-    if (!parsed.run)
-        return parsed.exitCode;
-    const RunOptions& options = parsed.options;
-
-    const std::vector<ImageJob> jobs = makeJobs(expandInputs(options.inputs), options.mask, options.maskFolder);
-    if (jobs.empty()) {
-        std::cerr << "chromosome-analyze: no images found in the given folders\n";
-        return kNothingAnalysedExitCode;
+    try {
+        const ParsedCommandLine parsed = parseCommandLine(argc, argv, kSamplePath);
+        if (!parsed.run)
+            return parsed.exitCode;
+        return run(parsed.options);
+    } catch (const std::exception& failure) {
+        std::cerr << "chromosome-analyze: " << failure.what() << "\n";
+    } catch (...) {
+        std::cerr << "chromosome-analyze: unexpected failure\n";
     }
-    if (!prepareOutDir(options.outDir))
-        return kNothingAnalysedExitCode;
-
-    const unsigned workers = workerCount(options.jobs);
-    // The images already keep every core busy; OpenCV's own threads would only compete.
-    if (workers > 1)
-        cv::setNumThreads(1);
-    const ProgressCallback progress = isatty(STDERR_FILENO) ? ProgressCallback(drawProgressBar) : ProgressCallback();
-    const std::vector<ImageResult> results = runJobs(jobs, options.settings, options.outDir, workers, progress);
-
-    const bool reportWritten = writeRunReport(results, options.outDir);
-    const Summary summary = summarise(results);
-    const std::filesystem::path report = options.outDir / kRunReportFile;
-    std::cout << summaryLine(summary) << "; report in " << report.string() << "\n";
-    if (!reportWritten) {
-        std::cerr << "chromosome-analyze: cannot write " << report << "\n";
-        return kNothingAnalysedExitCode;
-    }
-    return summary.failedImages == summary.images ? kNothingAnalysedExitCode : 0;
+    return kNothingAnalysedExitCode;
 }

@@ -100,3 +100,96 @@ TEST(CrossSections, FirstCandidateMarksTheLowestCombinedEntry)
         EXPECT_GE(sections.secondEntry, 0);
     }
 }
+
+namespace {
+
+constexpr uchar kLight = 230;
+constexpr uchar kDark = 70;
+
+// A vertical chromosome `length` long and `width` wide with rounded ends, dark on light, and
+// notches a quarter of the width deep on both sides at `centromereRow`.
+cv::Mat uprightChromosome(int width, int length, int centromereRow, bool pointed = false)
+{
+    const int margin = width;
+    cv::Mat image(length + 2 * margin, 3 * width, CV_8UC1, cv::Scalar(kLight));
+    const int radius = width / 2;
+    const cv::Point top(3 * width / 2, margin + radius);
+    const cv::Point bottom(top.x, margin + length - radius);
+    cv::rectangle(image, cv::Point(top.x - radius, top.y), cv::Point(top.x + radius, bottom.y), cv::Scalar(kDark),
+                  cv::FILLED);
+    if (pointed) {
+        const std::vector<cv::Point> upper{{top.x - radius, top.y}, {top.x + radius, top.y}, {top.x, top.y - radius}};
+        const std::vector<cv::Point> lower{
+            {bottom.x - radius, bottom.y}, {bottom.x + radius, bottom.y}, {bottom.x, bottom.y + radius}};
+        cv::fillConvexPoly(image, upper, cv::Scalar(kDark));
+        cv::fillConvexPoly(image, lower, cv::Scalar(kDark));
+    } else {
+        cv::circle(image, top, radius, cv::Scalar(kDark), cv::FILLED);
+        cv::circle(image, bottom, radius, cv::Scalar(kDark), cv::FILLED);
+    }
+    const int notch = std::max(1, width / 4);
+    const int row = margin + centromereRow;
+    cv::ellipse(image, cv::Point(top.x - radius - 1, row), cv::Size(notch, notch + 1), 0, 0, 360, cv::Scalar(kLight),
+                cv::FILLED);
+    cv::ellipse(image, cv::Point(top.x + radius + 1, row), cv::Size(notch, notch + 1), 0, 0, 360, cv::Scalar(kLight),
+                cv::FILLED);
+    return image;
+}
+
+ChromosomeResult analyseOnly(const cv::Mat& image, const AnalysisSettings& settings = {})
+{
+    cv::Mat mask;
+    cv::compare(image, (kLight + kDark) / 2, mask, cv::CMP_LT);
+    const cv::Rect box = cv::boundingRect(mask);
+    return analyseChromosome(image, Component{1, box, mask(box).clone()}, settings);
+}
+
+} // namespace
+
+TEST(ChromosomeMeasurement, CentromereBeatsTheRoundedEnds)
+{
+    // Metacentric to acrocentric: the short arm down to a sixth of the length.
+    const struct {
+        int width;
+        int length;
+        int centromereRow;
+        bool pointed;
+    } cases[] = {{14, 84, 40, false}, {14, 84, 25, false}, {14, 84, 14, false}, {40, 240, 40, false},
+                 {8, 60, 10, false},  {14, 84, 40, true},  {14, 84, 14, true},  {20, 120, 50, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("width " + std::to_string(c.width) + ", centromere at " + std::to_string(c.centromereRow) +
+                     " of " + std::to_string(c.length) + (c.pointed ? ", pointed" : ""));
+        const ChromosomeResult result = analyseOnly(uprightChromosome(c.width, c.length, c.centromereRow, c.pointed));
+        ASSERT_TRUE(result.located());
+        EXPECT_NEAR(result.first.point.y - c.width, c.centromereRow, 2);
+        EXPECT_NEAR(result.centromericIndex, static_cast<double>(c.centromereRow) / c.length, 0.03);
+        EXPECT_NEAR(result.axisLength, c.length, 3);
+    }
+}
+
+TEST(ChromosomeMeasurement, SettingsFollowTheChromosomesWidth)
+{
+    const ChromosomeResult thin = analyseOnly(uprightChromosome(8, 60, 25));
+    const ChromosomeResult thick = analyseOnly(uprightChromosome(80, 600, 250));
+    ASSERT_TRUE(thin.located());
+    ASSERT_TRUE(thick.located());
+    // 9 and 81 pixels across (the circles' diameters).
+    EXPECT_NEAR(thick.settings.gaussSigma / thin.settings.gaussSigma, 9.0, 0.2);
+    EXPECT_NEAR(static_cast<double>(thick.settings.maxOffset) / thin.settings.maxOffset, 9.0, 0.3);
+    // Both reach past the outline.
+    EXPECT_GT(thin.settings.maxOffset, 5);
+    EXPECT_GT(thick.settings.maxOffset, 41);
+
+    AnalysisSettings given;
+    given.gaussSigma = 3.0;
+    given.maxOffset = 9;
+    const ChromosomeResult fixed = analyseOnly(uprightChromosome(80, 600, 250), given);
+    EXPECT_EQ(fixed.settings.gaussSigma, 3.0);
+    EXPECT_EQ(fixed.settings.maxOffset, 9);
+
+    ImageResult report;
+    report.chromosomes.push_back(thin);
+    const auto entry = imageToJson(report)["chromosomes"][0]["settings"];
+    EXPECT_EQ(entry["sigma"], thin.settings.gaussSigma);
+    EXPECT_EQ(entry["max_offset"], thin.settings.maxOffset);
+}

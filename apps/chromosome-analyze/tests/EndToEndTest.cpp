@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include "CollectedRun.hpp"
 #include "Inputs.hpp"
 #include "Report.hpp"
 #include "Runner.hpp"
@@ -22,16 +23,10 @@ namespace {
 constexpr double kTolerancePixels = 2.0;
 constexpr double kIndexTolerance = 0.035;
 
-nlohmann::json readJson(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    return nlohmann::json::parse(in);
-}
-
 std::vector<ImageResult> analyse(const std::vector<std::string>& inputs, const AnalysisSettings& settings,
-                                 const std::filesystem::path& outDir)
+                                 const std::filesystem::path& outDir, RunOutcome* outcome = nullptr)
 {
-    return runJobs(makeJobs(expandInputs(inputs), {}), settings, outDir, 2, {});
+    return collectedRun(makeJobs(expandInputs(inputs), {}), settings, outDir, outcome);
 }
 
 // The analysed chromosome whose box holds the true centromere, or none.
@@ -109,21 +104,22 @@ TEST(EndToEnd, UnreadableFileAmongGoodOnesIsReportedAndTheRestAnalysed)
     std::ofstream(inputs / "b.png") << "not an image";
     std::filesystem::copy_file(SAMPLE_IMAGE, inputs / "c.png");
 
-    const std::vector<ImageResult> results = analyse({inputs.string()}, AnalysisSettings{}, outDir);
+    RunOutcome outcome;
+    const std::vector<ImageResult> results = analyse({inputs.string()}, AnalysisSettings{}, outDir, &outcome);
     ASSERT_EQ(results.size(), 3U);
     EXPECT_TRUE(results[0].error.empty());
     EXPECT_FALSE(results[1].error.empty());
     EXPECT_TRUE(results[1].chromosomes.empty());
     EXPECT_TRUE(results[2].error.empty());
     EXPECT_EQ(results[0].chromosomes.size(), results[2].chromosomes.size());
-    const Summary summary = summarise(results);
-    EXPECT_EQ(summary.images, 3);
-    EXPECT_EQ(summary.failedImages, 1);
+    EXPECT_EQ(outcome.summary.images, 3);
+    EXPECT_EQ(outcome.summary.failedImages, 1);
 
-    ASSERT_TRUE(writeRunReport(results, outDir));
+    ASSERT_TRUE(outcome.reportError.empty()) << outcome.reportError;
     const nlohmann::json report = readJson(outDir / "report.json");
-    EXPECT_TRUE(report["images"][1]["error"].is_string());
-    EXPECT_TRUE(report["images"][0]["error"].is_null());
+    ASSERT_EQ(report["images"].size(), 3U);
+    for (const auto& entry : report["images"])
+        EXPECT_EQ(entry["error"].is_string(), entry["file"] == (inputs / "b.png").string()) << entry["file"];
     EXPECT_EQ(report["summary"]["failed_images"], 1);
     EXPECT_TRUE(std::filesystem::exists(outDir / "b.json"));
     EXPECT_FALSE(std::filesystem::exists(outDir / "b-overlay.png"));

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "Components.hpp"
+#include "ImageAnalysis.hpp"
 #include "ImageInput.hpp"
 
 using namespace chromosome_analyze;
@@ -37,6 +43,50 @@ TEST(ImageInput, ColourImageBecomesGrey)
     ASSERT_TRUE(image.error.empty());
     EXPECT_EQ(image.pixels.type(), CV_8UC1);
     EXPECT_EQ(image.pixels.size(), cv::Size(6, 4));
+}
+
+TEST(ImageInput, EachUnreadablePathSaysWhy)
+{
+    const auto dir = std::filesystem::path(SCRATCH_DIR) / "unreadable";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "empty.png");
+    std::ofstream(dir / "locked.png") << "x";
+    std::filesystem::permissions(dir / "locked.png", std::filesystem::perms::none);
+    ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    std::ofstream(dir / "text.png") << "this is not an image";
+    struct Case {
+        const char* name;
+        const char* error;
+    };
+    const Case cases[] = {{"missing.png", "cannot open: no such file or directory"},
+                          {"empty.png", "a folder without image files"},
+                          {"pipe.png", "not a regular file"},
+                          {"text.png", "cannot read the image (unknown format or damaged file)"},
+                          {"locked.png", "cannot open: permission denied"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "locked.png" && ::geteuid() == 0)
+            continue; // permissions do not stop root
+        EXPECT_EQ(loadGreyImage(dir / c.name).error, c.error);
+    }
+}
+
+TEST(ImageInput, TransparentPixelsAreBackground)
+{
+    // Dark chromosome on light, left half; the right half transparent black.
+    cv::Mat image(40, 80, CV_8UC4, cv::Scalar(200, 200, 200, 255));
+    cv::rectangle(image, cv::Rect(10, 8, 8, 24), cv::Scalar(40, 40, 40, 255), cv::FILLED);
+    image(cv::Rect(40, 0, 40, 40)).setTo(cv::Scalar(0, 0, 0, 0));
+    const auto path = scratchFile("alpha.png");
+    ASSERT_TRUE(cv::imwrite(path.string(), image));
+
+    const LoadedImage loaded = loadGreyImage(path);
+    ASSERT_TRUE(loaded.error.empty());
+    EXPECT_EQ(cv::countNonZero(loaded.transparent), 40 * 40);
+    EXPECT_EQ(loaded.pixels.at<uchar>(20, 60), 200); // the median of the opaque pixels
+    const AnalysedImage analysed = analyseImage({path, {}, "alpha"}, AnalysisSettings{});
+    ASSERT_EQ(analysed.result.chromosomes.size(), 1U);
+    EXPECT_EQ(analysed.result.chromosomes[0].bbox, cv::Rect(10, 8, 8, 24));
 }
 
 TEST(ImageInput, MaskOfAnotherSizeIsRefused)

@@ -29,3 +29,15 @@ TEST(Inputs, FolderGivesItsImagesSortedAndMissingPathsStay)
     const auto images = expandInputs({dir.string(), "missing.png"});
     EXPECT_EQ(images, (std::vector<std::filesystem::path>{dir / "a.tif", dir / "b.PNG", "missing.png"}));
 }
+
+TEST(Inputs, OwnPicturesAreNotTakenAndAFolderWithoutImagesStays)
+{
+    const auto dir = std::filesystem::path(SCRATCH_DIR) / "own-outputs";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "empty.png");
+    std::ofstream(dir / "a.json") << "{\"run\":{\"id\":\"1\"}}\n";
+    for (const char* name : {"a.png", "a-overlay.png", "a-profile-2.png", "b-overlay.png"})
+        std::ofstream(dir / name) << "x";
+    EXPECT_EQ(expandInputs({dir.string(), (dir / "empty.png").string()}),
+              (std::vector<std::filesystem::path>{dir / "a.png", dir / "b-overlay.png", dir / "empty.png"}));
+}

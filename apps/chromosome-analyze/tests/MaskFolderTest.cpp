@@ -6,6 +6,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "CollectedRun.hpp"
 #include "Inputs.hpp"
 #include "Runner.hpp"
 #include "ScratchFolder.hpp"
@@ -47,7 +48,7 @@ struct MaskFolderCase {
 
 const MaskFolderCase kCases[] = {
     {"found.png", true, kImageSize, 1, ""},
-    {"missing.png", false, kImageSize, 0, "missing.png: not a readable file"},
+    {"missing.png", false, kImageSize, 0, "missing.png: cannot open: no such file or directory"},
     {"other-size.png", true, cv::Size(30, 40), 0, "other-size.png: size differs from the image"},
 };
 
@@ -69,8 +70,8 @@ TEST(MaskFolder, EachImageTakesTheMaskOfItsNameAndAMissingOneFailsOnlyItsImage)
         }
     }
 
-    const std::vector<ImageResult> results = runJobs(makeJobs(expandInputs({images.string()}), {}, masks),
-                                                     AnalysisSettings{}, freshFolder("mask-folder-output"), 2, {});
+    const std::vector<ImageResult> results = collectedRun(makeJobs(expandInputs({images.string()}), {}, masks),
+                                                          AnalysisSettings{}, freshFolder("mask-folder-output"));
     ASSERT_EQ(results.size(), std::size(kCases));
     for (const ImageResult& result : results) {
         const auto c = std::find_if(std::begin(kCases), std::end(kCases), [&](const MaskFolderCase& row) {

@@ -238,7 +238,7 @@ TEST(ImageAnalysis, ComponentsThatAreNotChromosomesAreReportedUntraced)
     EXPECT_EQ(chromosomes, kSingles);
     std::sort(others.begin(), others.end());
     EXPECT_EQ(others, (std::vector<std::string>{"background", "nucleus"}));
-    const Summary summary = summarise({analysed.result});
+    const Summary summary = summaryOf(analysed.result);
     EXPECT_EQ(summary.chromosomes, kSingles);
     EXPECT_EQ(summary.notChromosomes, 2);
     EXPECT_EQ(summary.failedChromosomes, 0);

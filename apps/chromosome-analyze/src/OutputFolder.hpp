@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace chromosome_analyze {
+
+/// Creates `outDir` when missing and checks that a file can be written in it; returns why
+/// not, empty when it can.
+std::string prepareOutputFolder(const std::filesystem::path& outDir);
+
+/// Removes from `outDir` what an earlier run left that this one will not rewrite: report.json,
+/// temporaries of a killed run, and each per-image file (recognised by its content) whose output name is not in `keep`,
+/// with that image's overlay and profile plots. Nothing else is touched; symlinks are removed,
+/// never followed. Returns how many files were removed.
+int removeStaleOutputs(const std::filesystem::path& outDir, const std::set<std::string>& keep);
+
+/// True when the file at `path` starts as a per-image file of this program does.
+bool isImageReport(const std::filesystem::path& path);
+
+} // namespace chromosome_analyze

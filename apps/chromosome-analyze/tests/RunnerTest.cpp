@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "Inputs.hpp"
+#include "Interruption.hpp"
+#include "Runner.hpp"
+#include "ScratchFolder.hpp"
+
+using namespace chromosome_analyze;
+
+namespace {
+
+RunOutcome run(const std::vector<ImageJob>& jobs, const std::filesystem::path& outDir, RunSetup setup = {})
+{
+    setup.outDir = outDir;
+    setup.run = newRun(AnalysisSettings{}, {});
+    return runJobs(jobs, AnalysisSettings{}, setup);
+}
+
+std::vector<ImageJob> sampleCopies(const std::filesystem::path& dir, int count)
+{
+    for (int i = 0; i < count; ++i)
+        std::filesystem::create_symlink(SAMPLE_IMAGE, dir / ("cell" + std::to_string(i) + ".png"));
+    return makeJobs(expandInputs({dir.string()}), {});
+}
+
+} // namespace
+
+TEST(Runner, EveryInputGetsItsFileAndEntryWhateverFails)
+{
+    const auto inputs = freshFolder("every-input");
+    const auto outDir = freshFolder("every-input-out");
+    std::filesystem::copy_file(SAMPLE_IMAGE, inputs / "caf\xE9.png");
+    std::filesystem::copy_file(SAMPLE_IMAGE, inputs / "throws.png");
+    std::filesystem::copy_file(SAMPLE_IMAGE, inputs / "throws-anything.png");
+    std::ofstream(inputs / "broken.png") << "not an image";
+    RunSetup setup;
+    setup.workers = 2;
+    setup.analyse = [](const ImageJob& job, const AnalysisSettings& settings) {
+        if (job.outputName == "throws")
+            throw std::runtime_error("no memory left");
+        if (job.outputName == "throws-anything")
+            throw 42;
+        return analyseImage(job, settings);
+    };
+    const RunOutcome outcome = run(makeJobs(expandInputs({inputs.string()}), {}), outDir, setup);
+
+    const std::map<std::string, std::string> errors{
+        {"broken", "cannot read the image (unknown format or damaged file)"},
+        {"caf\\xE9", ""},
+        {"throws", "analysis failed: no memory left"},
+        {"throws-anything", "analysis failed"}};
+    const nlohmann::json report = readJson(outDir / "report.json");
+    ASSERT_EQ(report["images"].size(), errors.size());
+    for (const auto& [name, error] : errors) {
+        SCOPED_TRACE(name);
+        const nlohmann::json own = readJson(outDir / (name + ".json"));
+        EXPECT_EQ(own["file"], (inputs / name).string() + ".png");
+        EXPECT_EQ(own["error"].is_null() ? "" : own["error"].get<std::string>(), error);
+        EXPECT_EQ(own["run"]["id"], report["run"]["id"]);
+        EXPECT_EQ(std::count(report["images"].begin(), report["images"].end(), own), 1);
+    }
+    EXPECT_EQ(outcome.summary.failedImages, 3);
+    EXPECT_EQ(exitCodeFor(outcome), 3);
+}
+
+TEST(Runner, StoppedRunListsTheRestAndResumeFinishesIt)
+{
+    const auto inputs = freshFolder("stopped");
+    const auto outDir = freshFolder("stopped-out");
+    const std::vector<ImageJob> jobs = sampleCopies(inputs, 4);
+    RunSetup setup;
+    setup.onResult = [](std::size_t index, const ImageResult&) {
+        if (index == 1)
+            requestStop(SIGINT);
+    };
+    const RunOutcome stopped = run(jobs, outDir, setup);
+    requestStop(0);
+    EXPECT_EQ(stopped.stopSignal, SIGINT);
+    EXPECT_EQ(exitCodeFor(stopped), 128 + SIGINT);
+    EXPECT_EQ(stopped.summary.notAnalysed, 2);
+    const nlohmann::json report = readJson(outDir / "report.json");
+    ASSERT_EQ(report["images"].size(), 4U);
+    EXPECT_EQ(report["images"][3]["error"], "not analysed: the run was stopped by SIGINT");
+    EXPECT_EQ(report["stopped_by_signal"], SIGINT);
+    EXPECT_FALSE(std::filesystem::exists(outDir / "cell2.json"));
+
+    // A cut file is no result: that image is analysed again, the whole one is kept as it is.
+    const std::string first = contents(outDir / "cell0.json");
+    const std::string second = contents(outDir / "cell1.json");
+    std::ofstream(outDir / "cell1.json") << second.substr(0, second.size() / 2);
+    RunSetup resume;
+    resume.resume = true;
+    const RunOutcome resumed = run(jobs, outDir, resume);
+    EXPECT_EQ(resumed.summary.images, 4);
+    EXPECT_EQ(resumed.summary.failedImages, 0);
+    EXPECT_EQ(exitCodeFor(resumed), 0);
+    EXPECT_EQ(contents(outDir / "cell0.json"), first);
+    const nlohmann::json redone = readJson(outDir / "cell1.json");
+    EXPECT_EQ(redone["run"]["id"], readJson(outDir / "report.json")["run"]["id"]);
+    EXPECT_TRUE(std::filesystem::exists(outDir / "cell3.json"));
+}
+
+TEST(Runner, PlantedSymlinksInTheOutputFolderAreNotFollowed)
+{
+    const auto victims = freshFolder("victims");
+    const auto outDir = freshFolder("planted");
+    for (const char* name : {"report.json", "metaphase.json", "metaphase-overlay.png"}) {
+        std::ofstream(victims / name) << "keep";
+        std::filesystem::create_symlink(victims / name, outDir / name);
+    }
+    const RunOutcome outcome = run(makeJobs(expandInputs({SAMPLE_IMAGE}), {}), outDir);
+    EXPECT_EQ(exitCodeFor(outcome), 0);
+    for (const char* name : {"report.json", "metaphase.json", "metaphase-overlay.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(contents(victims / name), "keep");
+        EXPECT_FALSE(std::filesystem::is_symlink(outDir / name));
+    }
+}
+
+TEST(Runner, ExitCodeSaysHowMuchWasAnalysed)
+{
+    struct Case {
+        const char* what;
+        int failedImages;
+        int chromosomes;
+        int failedChromosomes;
+        int stopSignal;
+        int exitCode;
+    };
+    const Case cases[] = {{"all analysed", 0, 12, 0, 0, 0},        {"an image failed", 1, 12, 0, 0, 3},
+                          {"a chromosome failed", 0, 12, 1, 0, 3}, {"every chromosome failed", 0, 5, 5, 0, 1},
+                          {"no image readable", 2, 0, 0, 0, 1},    {"stopped by SIGTERM", 0, 12, 0, SIGTERM, 143}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunOutcome outcome;
+        outcome.summary.images = 2;
+        outcome.summary.failedImages = c.failedImages;
+        outcome.summary.chromosomes = c.chromosomes;
+        outcome.summary.failedChromosomes = c.failedChromosomes;
+        outcome.stopSignal = c.stopSignal;
+        EXPECT_EQ(exitCodeFor(outcome), c.exitCode);
+    }
+}

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "Settings.hpp"
+
+using namespace chromosome_analyze;
+
+TEST(Settings, UnsetSigmaAndReachGrowWithTheHalfWidth)
+{
+    const AnalysisSettings automatic;
+    const SearchSettings thin = searchSettingsFor(automatic, 4.0);
+    const SearchSettings thick = searchSettingsFor(automatic, 40.0);
+    EXPECT_DOUBLE_EQ(thick.gaussSigma, 10.0 * thin.gaussSigma);
+    EXPECT_EQ(thick.maxOffset, 10 * thin.maxOffset);
+    // The reach passes the outline, or every width would be capped at twice the reach.
+    EXPECT_GT(thin.maxOffset, 4);
+    EXPECT_EQ(thin.windowPercent, automatic.windowPercent);
+    EXPECT_EQ(thin.gaussMean, automatic.gaussMean);
+}
+
+TEST(Settings, WhatTheUserSetIsKept)
+{
+    AnalysisSettings given;
+    given.gaussSigma = 2.5;
+    given.maxOffset = 7;
+    for (const double halfWidth : {0.0, 3.0, 80.0}) {
+        SCOPED_TRACE(halfWidth);
+        const SearchSettings search = searchSettingsFor(given, halfWidth);
+        EXPECT_EQ(search.gaussSigma, 2.5);
+        EXPECT_EQ(search.maxOffset, 7);
+    }
+}
+
+TEST(Settings, NoHalfWidthStillGivesUsableSettings)
+{
+    const SearchSettings search = searchSettingsFor(AnalysisSettings{}, 0.0);
+    EXPECT_GT(search.gaussSigma, 0.0);
+    EXPECT_GT(search.maxOffset, 0);
+}

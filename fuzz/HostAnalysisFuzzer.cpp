@@ -1,0 +1,127 @@
+// Feeds the host's per-image analysis small grey images of any content, with a mask of any
+// content or the derived one, under any settings the command line accepts, and checks its
+// contract: it returns, every component gets one entry with a documented status, the entry's
+// points lie in the image, a located chromosome has finite measures in their ranges, and the
+// report entry serialises to JSON that reads back.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "Components.hpp"
+#include "FuzzInput.hpp"
+#include "ImageAnalysis.hpp"
+#include "Report.hpp"
+
+namespace {
+
+using namespace chromosome_analyze;
+
+constexpr int kMaxSide = 64;
+constexpr int kGivenMaskFlag = 1;
+constexpr int kBrightFlag = 2;
+constexpr int kProfilesFlag = 4;
+constexpr int kMaxWindowPercent = 99;
+constexpr double kMinSigma = 0.5;
+constexpr double kMaxSigma = 1000.0;
+constexpr int kMaxOffsetLimit = 1000;
+constexpr double kPercent = 100.0;
+// The library's rounding may lift a confidence of exactly 100 by an ulp or two.
+constexpr double kConfidenceSlack = 1e-9;
+// Every status an entry may carry: success, Bendline's "too few points", centromere's failures.
+const std::set<int> kDocumentedStatuses{0, -1, -2, -3, -4, -5, -6, -7, -300};
+
+cv::Mat readPlane(FuzzInput& input, int rows, int cols)
+{
+    cv::Mat plane(rows, cols, CV_8UC1);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x)
+            plane.at<uchar>(y, x) = input.byte();
+    return plane;
+}
+
+AnalysisSettings readSettings(FuzzInput& input, int flags)
+{
+    AnalysisSettings settings;
+    settings.brightOnDark = (flags & kBrightFlag) != 0;
+    settings.profiles = (flags & kProfilesFlag) != 0;
+    settings.windowPercent = input.pickInt({0, 1, 10, 20, 50, kMaxWindowPercent}, 0, kMaxWindowPercent);
+    settings.gaussSigma = input.pickDouble({kMinSigma, 1.0, 6.0, 20.0, kMaxSigma}, kMinSigma, kMaxSigma);
+    settings.maxOffset = input.pickInt({0, 1, 4, 12, 64, kMaxOffsetLimit}, 0, kMaxOffsetLimit);
+    settings.gaussMean = input.pickDouble({0.0, 1.0, -3.0}, -settings.maxOffset, settings.maxOffset);
+    settings.minArea = input.pickInt({1, 2, 10, 60}, 1, kMaxSide * kMaxSide);
+    // The command line refuses the rest: the host's contract is for the settings it accepts.
+    if (!std::isfinite(settings.gaussSigma) || settings.gaussSigma < kMinSigma || settings.gaussSigma > kMaxSigma)
+        settings.gaussSigma = kMinSigma;
+    if (settings.maxOffset < 0 || settings.maxOffset > kMaxOffsetLimit)
+        settings.maxOffset = 0;
+    if (!std::isfinite(settings.gaussMean) || std::abs(settings.gaussMean) > settings.maxOffset)
+        settings.gaussMean = 0.0;
+    settings.windowPercent = std::clamp(settings.windowPercent, 0, kMaxWindowPercent);
+    settings.minArea = std::max(settings.minArea, 1);
+    return settings;
+}
+
+bool inside(cv::Point p, int rows, int cols) { return p.x >= 0 && p.y >= 0 && p.x < cols && p.y < rows; }
+
+bool finiteIn(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
+
+void checkChromosome(const ChromosomeResult& chromosome, int rows, int cols)
+{
+    FUZZ_CHECK(kDocumentedStatuses.count(chromosome.status) == 1, "undocumented status");
+    FUZZ_CHECK((cv::Rect(0, 0, cols, rows) & chromosome.bbox) == chromosome.bbox && !chromosome.bbox.empty(),
+               "bounding box outside the image");
+    for (const cv::Point& p : chromosome.axis)
+        FUZZ_CHECK(inside(p, rows, cols), "axis point outside the image");
+    if (chromosome.status < 0) {
+        FUZZ_CHECK(!chromosome.errors.empty(), "failure without an error message");
+        return;
+    }
+    FUZZ_CHECK(inside(chromosome.first.point, rows, cols) && inside(chromosome.second.point, rows, cols),
+               "candidate outside the image");
+    const double mostConfident = kPercent * (1.0 + kConfidenceSlack);
+    FUZZ_CHECK(finiteIn(chromosome.first.confidence, 0.0, mostConfident) &&
+                   finiteIn(chromosome.second.confidence, 0.0, mostConfident),
+               "confidence not a percentage");
+    FUZZ_CHECK(finiteIn(chromosome.ranking, 0.0, kPercent), "ranking not a percentage");
+    FUZZ_CHECK(finiteIn(chromosome.centromericIndex, 0.0, 1.0), "centromeric index outside [0, 1]");
+    FUZZ_CHECK(std::isfinite(chromosome.axisLength) && chromosome.shortArm >= 0.0 && chromosome.longArm >= 0.0,
+               "arm lengths not finite or negative");
+    FUZZ_CHECK(inside(chromosome.shortArmEnd, rows, cols), "short arm end outside the image");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzInput input(data, size);
+    const int rows = 1 + input.byte() % kMaxSide;
+    const int cols = 1 + input.byte() % kMaxSide;
+    const int flags = input.byte();
+    const AnalysisSettings settings = readSettings(input, flags);
+    const cv::Mat grey = readPlane(input, rows, cols);
+    const cv::Mat mask = (flags & kGivenMaskFlag) != 0 ? readPlane(input, rows, cols) : cv::Mat();
+
+    ImageResult result;
+    result.file = "fuzz.png";
+    result.outputName = "fuzz";
+    analysePixels(grey, mask, settings, result);
+
+    FUZZ_CHECK(result.width == cols && result.height == rows, "image size not recorded");
+    FUZZ_CHECK(result.error.empty() == !result.chromosomes.empty(), "error and entries disagree");
+    if (!mask.empty())
+        FUZZ_CHECK(result.chromosomes.size() == findComponents(mask, settings.minArea).size(),
+                   "a component without its entry");
+    for (std::size_t i = 0; i < result.chromosomes.size(); ++i) {
+        FUZZ_CHECK(result.chromosomes[i].id == static_cast<int>(i) + 1, "ids not numbered from 1");
+        checkChromosome(result.chromosomes[i], rows, cols);
+    }
+
+    const RunInfo run{"fuzz", "2026-01-01T00:00:00Z", nlohmann::ordered_json::object(), true};
+    const auto entry = nlohmann::json::parse(jsonLine(imageToJson(result, run)), nullptr, false);
+    FUZZ_CHECK(!entry.is_discarded(), "report entry is not JSON");
+    FUZZ_CHECK(entry["chromosomes"].size() == result.chromosomes.size(), "report entry lost chromosomes");
+    return 0;
+}
