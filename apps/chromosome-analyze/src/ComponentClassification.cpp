@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "AxisTracing.hpp"
+#include "SisterChromatids.hpp"
 #include "SkeletonBranches.hpp"
 
 namespace chromosome_analyze {
@@ -87,10 +88,12 @@ double branchWidth(const Branch& branch, const cv::Mat_<float>& distance)
 }
 
 // Three arms as long and as wide as a chromosome that leave one skeleton are chromosomes that
-// touch or cross; the thinning's spurs are shorter, sister chromatids lying apart narrower.
+// touch or cross; the thinning's spurs are shorter, and sister chromatids lying apart count as
+// the one arm they make.
 bool isBranched(const Component& component, double width)
 {
-    const cv::Mat skeleton = pruneSpurs(skeletonOf(component.mask), kSpurWidths * width);
+    const cv::Mat skeleton =
+        mergeSisterChromatids(component.mask, pruneSpurs(skeletonOf(component.mask), kSpurWidths * width));
     const cv::Mat_<float> distance = outlineDistances(component.mask);
     const std::vector<Branch> branches = forkBranches(skeleton);
     const auto arms = std::count_if(branches.begin(), branches.end(), [&](const Branch& branch) {

@@ -20,6 +20,8 @@ constexpr double kMaxSisterAngle = 60.0 * CV_PI / 180.0;
 constexpr double kMinSisterLengthRatio = 0.6;
 // A branch shorter than this many local half-widths is a spur of the thinning, not a chromatid.
 constexpr double kMinBranchHalfWidths = 2.0;
+// A sister chromatid is at most this share of the chromosome's width where the sisters join.
+constexpr double kMaxSisterWidthShare = 0.75;
 // How far apart, in pixels, the first pixels of two branches leaving one fork may lie.
 constexpr int kForkReach = 3;
 constexpr uchar kOn = 255;
@@ -34,11 +36,42 @@ double angleBetween(const Branch& a, const Branch& b)
     return std::acos(std::max(-1.0, std::min(1.0, u.dot(v) / norms)));
 }
 
-bool areSisters(const Branch& a, const Branch& b)
+double medianHalfWidth(const Branch& branch, const cv::Mat_<float>& halfWidth)
+{
+    std::vector<double> halfWidths;
+    for (const cv::Point& p : branch)
+        halfWidths.push_back(halfWidth(p));
+    return median(halfWidths);
+}
+
+// The half-width of the mask where two branches fork: the widest point near where they start.
+double forkHalfWidth(const Branch& a, const Branch& b, const cv::Mat_<float>& halfWidth)
+{
+    double widest = 0.0;
+    for (const cv::Point& start : {a.front(), b.front()}) {
+        const cv::Rect near(start - cv::Point(kForkReach, kForkReach),
+                            cv::Size(2 * kForkReach + 1, 2 * kForkReach + 1));
+        double largest = 0.0;
+        cv::minMaxLoc(halfWidth(near & cv::Rect(0, 0, halfWidth.cols, halfWidth.rows)), nullptr, &largest);
+        widest = std::max(widest, largest);
+    }
+    return widest;
+}
+
+// Where sisters join, at the centromere, they lie side by side: each is far narrower than the
+// chromosome there. Two chromosomes that cross are as wide as the crossing.
+bool narrowerThanTheirFork(const Branch& a, const Branch& b, const cv::Mat_<float>& halfWidth)
+{
+    const double limit = kMaxSisterWidthShare * forkHalfWidth(a, b, halfWidth);
+    return medianHalfWidth(a, halfWidth) <= limit && medianHalfWidth(b, halfWidth) <= limit;
+}
+
+bool areSisters(const Branch& a, const Branch& b, const cv::Mat_<float>& halfWidth)
 {
     const double shorter = std::min(branchLength(a), branchLength(b));
     const double longer = std::max(branchLength(a), branchLength(b));
-    return longer > 0.0 && shorter >= kMinSisterLengthRatio * longer && angleBetween(a, b) < kMaxSisterAngle;
+    return longer > 0.0 && shorter >= kMinSisterLengthRatio * longer && angleBetween(a, b) < kMaxSisterAngle &&
+           narrowerThanTheirFork(a, b, halfWidth);
 }
 
 cv::Point pointAtFraction(const Branch& branch, double fraction)
@@ -77,7 +110,7 @@ bool isChromatid(const Branch& branch, const cv::Mat_<float>& halfWidth)
 }
 
 // Two chromatids that join at a fold of an unbranched skeleton: a V without a stem.
-std::vector<cv::Point> foldedAxis(const std::vector<cv::Point>& line)
+std::vector<cv::Point> foldedAxis(const std::vector<cv::Point>& line, const cv::Mat_<float>& halfWidth)
 {
     if (line.size() < 3)
         return {};
@@ -94,7 +127,7 @@ std::vector<cv::Point> foldedAxis(const std::vector<cv::Point>& line)
     }
     const Branch a(line.rbegin() + static_cast<std::ptrdiff_t>(line.size() - 1 - fold), line.rend());
     const Branch b(line.begin() + static_cast<std::ptrdiff_t>(fold), line.end());
-    return areSisters(a, b) ? midline(a, b) : std::vector<cv::Point>{};
+    return areSisters(a, b, halfWidth) ? midline(a, b) : std::vector<cv::Point>{};
 }
 
 bool nearEachOther(cv::Point a, cv::Point b)
@@ -103,12 +136,14 @@ bool nearEachOther(cv::Point a, cv::Point b)
 }
 
 // Pairs of sister branches, closest in angle first; each branch is in one pair at most.
-std::vector<std::pair<std::size_t, std::size_t>> pairSisters(const std::vector<Branch>& branches)
+std::vector<std::pair<std::size_t, std::size_t>> pairSisters(const std::vector<Branch>& branches,
+                                                             const cv::Mat_<float>& halfWidth)
 {
     std::vector<std::pair<double, std::pair<std::size_t, std::size_t>>> candidates;
     for (std::size_t i = 0; i < branches.size(); ++i)
         for (std::size_t j = i + 1; j < branches.size(); ++j)
-            if (nearEachOther(branches[i].front(), branches[j].front()) && areSisters(branches[i], branches[j]))
+            if (nearEachOther(branches[i].front(), branches[j].front()) &&
+                areSisters(branches[i], branches[j], halfWidth))
                 candidates.push_back({angleBetween(branches[i], branches[j]), {i, j}});
     std::sort(candidates.begin(), candidates.end());
     std::vector<bool> taken(branches.size(), false);
@@ -130,7 +165,7 @@ void drawLine(cv::Mat& skeleton, const std::vector<cv::Point>& line)
 }
 
 // An unbranched skeleton folded at an acute angle is the two chromatids of a V.
-cv::Mat mergeFold(const cv::Mat& skeleton)
+cv::Mat mergeFold(const cv::Mat& skeleton, const cv::Mat_<float>& halfWidth)
 {
     std::vector<cv::Point> pixels;
     cv::findNonZero(skeleton, pixels);
@@ -139,7 +174,7 @@ cv::Mat mergeFold(const cv::Mat& skeleton)
             continue;
         bool reachedFork = false;
         const std::vector<cv::Point> line = walkFromTip(skeleton, p, reachedFork);
-        const std::vector<cv::Point> middle = reachedFork ? std::vector<cv::Point>{} : foldedAxis(line);
+        const std::vector<cv::Point> middle = reachedFork ? std::vector<cv::Point>{} : foldedAxis(line, halfWidth);
         if (middle.empty())
             return skeleton;
         cv::Mat merged = cv::Mat::zeros(skeleton.size(), CV_8UC1);
@@ -158,9 +193,9 @@ cv::Mat mergeSisterChromatids(const cv::Mat& mask, const cv::Mat& skeleton)
     for (const Branch& branch : forkBranches(skeleton))
         if (isChromatid(branch, halfWidth))
             branches.push_back(branch);
-    const auto pairs = pairSisters(branches);
+    const auto pairs = pairSisters(branches, halfWidth);
     if (pairs.empty())
-        return branches.empty() ? mergeFold(skeleton) : skeleton;
+        return branches.empty() ? mergeFold(skeleton, halfWidth) : skeleton;
     cv::Mat merged = skeleton.clone();
     for (const auto& [i, j] : pairs) {
         for (const Branch* branch : {&branches[i], &branches[j]})

@@ -82,13 +82,15 @@ struct ChromatidShape {
     cv::Point2d to;
 };
 
-// Each chromatid is drawn as a thick line from the centromere to its tip.
+// Each chromatid is drawn as a thick line from the centromere to its tip; at the centromere the
+// sisters lie side by side, so the chromosome is twice as wide there.
 cv::Mat drawChromatids(const ChromatidShape& shape)
 {
     constexpr int kChromatidThickness = 7;
     cv::Mat mask = cv::Mat::zeros(120, 120, CV_8UC1);
     for (const cv::Point2d& tip : shape.tips)
         cv::line(mask, shape.centromere, tip, cv::Scalar(255), kChromatidThickness);
+    cv::circle(mask, shape.centromere, kChromatidThickness, cv::Scalar(255), cv::FILLED);
     return mask;
 }
 

@@ -162,15 +162,29 @@ TEST(SpreadComponents, WhatIsNotOneChromosomeGetsItsKind)
 
 TEST(SpreadComponents, CropAroundOneChromosomeIsThatChromosome)
 {
-    // With no spread to compare with, a lone chromosome (even a long, banded one) stays whole.
-    Spread crop({40, 140});
-    crop.add({{20, 10}, {20, 130}});
-    cv::Mat ink = crop.ink().clone();
+    // With no spread to compare with, a lone chromosome stays whole and is a chromosome: a long
+    // banded one, and one whose sister chromatids lie apart in an X (four arms, but two pairs
+    // of sisters, each far narrower than the chromosome where they join).
+    Spread banded({40, 140});
+    banded.add({{20, 10}, {20, 130}});
+    cv::Mat bandedInk = banded.ink().clone();
     for (int y = 30; y < 130; y += 25)
-        ink.rowRange(y, y + 3) = cv::max(ink.rowRange(y, y + 3) / 3, kBackground); // pale bands
-    const std::vector<Component> components = spreadComponents(ink, crop.mask(), kMinArea);
-    ASSERT_EQ(components.size(), 1U);
-    EXPECT_EQ(components[0].kind, ComponentKind::Chromosome);
+        bandedInk.rowRange(y, y + 3) = cv::max(bandedInk.rowRange(y, y + 3) / 3, kBackground); // pale bands
+    Spread x({120, 140});
+    for (const cv::Point tip : {cv::Point(45, 10), cv::Point(75, 10), cv::Point(42, 130), cv::Point(78, 130)})
+        x.add({{60, 70}, tip});
+    x.addDisc({60, 70}, kWidth);
+    const struct {
+        const char* name;
+        cv::Mat ink;
+        cv::Mat mask;
+    } crops[] = {{"banded", bandedInk, banded.mask()}, {"chromatids apart", x.ink(), x.mask()}};
+    for (const auto& crop : crops) {
+        SCOPED_TRACE(crop.name);
+        const std::vector<Component> components = spreadComponents(crop.ink, crop.mask, kMinArea);
+        ASSERT_EQ(components.size(), 1U);
+        EXPECT_EQ(components[0].kind, ComponentKind::Chromosome);
+    }
 }
 
 namespace {
