@@ -58,7 +58,9 @@ Json chromosomeToJson(const ChromosomeResult& chromosome)
     entry["centromeric_index"] = located ? Json(chromosome.centromericIndex) : Json();
     entry["arm_lengths"] = located ? Json::array({chromosome.shortArm, chromosome.longArm}) : Json();
     entry["p_arm_end"] = located ? pointToJson(chromosome.shortArmEnd) : Json();
-    entry["settings"] = {{"sigma", chromosome.settings.gaussSigma}, {"max_offset", chromosome.settings.maxOffset}};
+    entry["settings"] = chromosome.analysed() ? Json{{"sigma", chromosome.settings.gaussSigma},
+                                                     {"max_offset", chromosome.settings.maxOffset}}
+                                              : Json();
     entry["messages"] = messagesToJson(chromosome);
     return entry;
 }

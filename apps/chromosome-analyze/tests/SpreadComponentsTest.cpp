@@ -247,6 +247,7 @@ TEST(ImageAnalysis, ComponentsThatAreNotChromosomesAreReportedUntraced)
         others.push_back(entry["kind"]);
         EXPECT_TRUE(entry["status"].is_null());
         EXPECT_TRUE(entry["centromeric_index"].is_null());
+        EXPECT_TRUE(entry["settings"].is_null());
         EXPECT_TRUE(entry["axis"].empty());
     }
     EXPECT_EQ(chromosomes, kSingles);
