@@ -23,6 +23,8 @@ constexpr int kMaxSide = 64;
 constexpr int kGivenMaskFlag = 1;
 constexpr int kBrightFlag = 2;
 constexpr int kProfilesFlag = 4;
+constexpr int kSetSigmaFlag = 8;
+constexpr int kSetReachFlag = 16;
 constexpr int kMaxWindowPercent = 99;
 constexpr double kMinSigma = 0.5;
 constexpr double kMaxSigma = 1000.0;
@@ -48,17 +50,24 @@ AnalysisSettings readSettings(FuzzInput& input, int flags)
     settings.brightOnDark = (flags & kBrightFlag) != 0;
     settings.profiles = (flags & kProfilesFlag) != 0;
     settings.windowPercent = input.pickInt({0, 1, 10, 20, 50, kMaxWindowPercent}, 0, kMaxWindowPercent);
-    settings.gaussSigma = input.pickDouble({kMinSigma, 1.0, 6.0, 20.0, kMaxSigma}, kMinSigma, kMaxSigma);
-    settings.maxOffset = input.pickInt({0, 1, 4, 12, 64, kMaxOffsetLimit}, 0, kMaxOffsetLimit);
-    settings.gaussMean = input.pickDouble({0.0, 1.0, -3.0}, -settings.maxOffset, settings.maxOffset);
+    double sigma = input.pickDouble({kMinSigma, 1.0, 6.0, 20.0, kMaxSigma}, kMinSigma, kMaxSigma);
+    int maxOffset = input.pickInt({0, 1, 4, 12, 64, kMaxOffsetLimit}, 0, kMaxOffsetLimit);
+    double mean = input.pickDouble({0.0, 1.0, -3.0}, -maxOffset, maxOffset);
     settings.minArea = input.pickInt({1, 2, 10, 60}, 1, kMaxSide * kMaxSide);
     // The command line refuses the rest: the host's contract is for the settings it accepts.
-    if (!std::isfinite(settings.gaussSigma) || settings.gaussSigma < kMinSigma || settings.gaussSigma > kMaxSigma)
-        settings.gaussSigma = kMinSigma;
-    if (settings.maxOffset < 0 || settings.maxOffset > kMaxOffsetLimit)
-        settings.maxOffset = 0;
-    if (!std::isfinite(settings.gaussMean) || std::abs(settings.gaussMean) > settings.maxOffset)
-        settings.gaussMean = 0.0;
+    if (!std::isfinite(sigma) || sigma < kMinSigma || sigma > kMaxSigma)
+        sigma = kMinSigma;
+    if (maxOffset < 0 || maxOffset > kMaxOffsetLimit)
+        maxOffset = 0;
+    if (!std::isfinite(mean) || std::abs(mean) > maxOffset)
+        mean = 0.0;
+    // Unset, sigma and reach are fitted to each chromosome; a mean off the axis needs a set reach.
+    if ((flags & kSetSigmaFlag) != 0)
+        settings.gaussSigma = sigma;
+    if ((flags & kSetReachFlag) != 0) {
+        settings.maxOffset = maxOffset;
+        settings.gaussMean = mean;
+    }
     settings.windowPercent = std::clamp(settings.windowPercent, 0, kMaxWindowPercent);
     settings.minArea = std::max(settings.minArea, 1);
     return settings;

@@ -128,7 +128,7 @@ def interpolation_seeds():
 
 
 # Host analysis harness
-GIVEN_MASK, BRIGHT, PROFILES = 1, 2, 4
+GIVEN_MASK, BRIGHT, PROFILES, SET_SIGMA, SET_REACH = 1, 2, 4, 8, 16
 HOST_WINDOWS, HOST_SIGMAS, HOST_OFFSETS, HOST_MEANS, HOST_AREAS = (
     [0, 1, 10, 20, 50, 99], [0.5, 1.0, 6.0, 20.0, 1000.0], [0, 1, 4, 12, 64, 1000], [0.0, 1.0, -3.0], [1, 2, 10, 60])
 
@@ -147,8 +147,8 @@ def host_seeds():
     return {
         "chromosome-mask": host_seed(rows, cols, GIVEN_MASK, grey, mask),
         "chromosome-derived": host_seed(rows, cols, BRIGHT, grey),
-        "chromosome-profiles": host_seed(rows, cols, GIVEN_MASK | PROFILES, grey, mask, window=50, sigma=1.0),
-        "chromosome-short-reach": host_seed(rows, cols, GIVEN_MASK, grey, mask, offset=1, mean=1.0, sigma=0.5),
+        "chromosome-profiles": host_seed(rows, cols, GIVEN_MASK | PROFILES | SET_SIGMA, grey, mask, window=50, sigma=1.0),
+        "chromosome-short-reach": host_seed(rows, cols, GIVEN_MASK | SET_SIGMA | SET_REACH, grey, mask, offset=1, mean=1.0, sigma=0.5),
         "dots": host_seed(16, 16, GIVEN_MASK, bytes(16 * 16), dots, area=1),
         "noise-derived": host_seed(32, 32, 0, noise, area=1),
         "all-black": host_seed(20, 20, 0, bytes(400)),
