@@ -13,7 +13,7 @@ namespace {
 // A fall-apart below this share of the way from the outline level up to the dimmer piece's
 // median ink is a gap between chromosomes; a dip higher up is a constriction or a pale band of
 // one chromosome.
-constexpr double kGapDepth = 0.5;
+constexpr double kGapDepth = 0.6;
 constexpr int kMaxInk = 255;
 constexpr int kConnectivity = 8;
 
