@@ -79,9 +79,13 @@ bool finiteIn(double value, double low, double high) { return std::isfinite(valu
 
 void checkChromosome(const ChromosomeResult& chromosome, int rows, int cols)
 {
-    FUZZ_CHECK(kDocumentedStatuses.count(chromosome.status) == 1, "undocumented status");
     FUZZ_CHECK((cv::Rect(0, 0, cols, rows) & chromosome.bbox) == chromosome.bbox && !chromosome.bbox.empty(),
                "bounding box outside the image");
+    if (!chromosome.analysed()) {
+        FUZZ_CHECK(chromosome.axis.empty(), "an entry that is not a chromosome was traced");
+        return;
+    }
+    FUZZ_CHECK(kDocumentedStatuses.count(chromosome.status) == 1, "undocumented status");
     for (const cv::Point& p : chromosome.axis)
         FUZZ_CHECK(inside(p, rows, cols), "axis point outside the image");
     if (chromosome.status < 0) {
@@ -120,8 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FUZZ_CHECK(result.width == cols && result.height == rows, "image size not recorded");
     FUZZ_CHECK(result.error.empty() == !result.chromosomes.empty(), "error and entries disagree");
-    if (!mask.empty())
-        FUZZ_CHECK(result.chromosomes.size() == findComponents(mask, settings.minArea).size(),
+    // A component is one entry, or several when it is split into the chromosomes it holds.
+    if (!mask.empty() && result.error.empty())
+        FUZZ_CHECK(result.chromosomes.size() >= findComponents(mask, settings.minArea).size(),
                    "a component without its entry");
     for (std::size_t i = 0; i < result.chromosomes.size(); ++i) {
         FUZZ_CHECK(result.chromosomes[i].id == static_cast<int>(i) + 1, "ids not numbered from 1");

@@ -1,5 +1,7 @@
 #include "AxisTracing.hpp"
 
+#include "SisterChromatids.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,6 +18,8 @@ namespace {
 
 constexpr double kDiagonalStep = 1.4142135623730951;
 constexpr double kOutlineStep = 0.5;
+// Fewer traced points than this cannot be smoothed.
+constexpr std::size_t kMinTracedPoints = 4;
 
 struct Skeleton {
     std::vector<cv::Point> pixels;
@@ -102,6 +106,37 @@ bool startsLater(cv::Point first, cv::Point last)
     return first.y > last.y || (first.y == last.y && first.x > last.x);
 }
 
+// A small, round chromosome thins to a few pixels; the line through its centre along its
+// longer extent, from outline to outline, serves as its axis instead.
+std::vector<cv::Point> principalAxis(const cv::Mat& binary)
+{
+    const cv::Moments moments = cv::moments(binary, true);
+    if (moments.m00 == 0.0)
+        return {};
+    const cv::Point2d centre(moments.m10 / moments.m00, moments.m01 / moments.m00);
+    const double angle = 0.5 * std::atan2(2.0 * moments.mu11, moments.mu20 - moments.mu02);
+    const cv::Point2d direction(std::cos(angle), std::sin(angle));
+    const auto inside = [&](cv::Point2d at) {
+        const cv::Point p(cvRound(at.x), cvRound(at.y));
+        return p.x >= 0 && p.y >= 0 && p.x < binary.cols && p.y < binary.rows && binary.at<uchar>(p) != 0;
+    };
+    double back = 0.0, ahead = 0.0;
+    while (inside(centre - direction * (back + 1.0)))
+        back += 1.0;
+    while (inside(centre + direction * (ahead + 1.0)))
+        ahead += 1.0;
+    std::vector<cv::Point> axis;
+    for (double t = -back; t <= ahead; t += 1.0) {
+        const cv::Point2d at = centre + direction * t;
+        const cv::Point p(cvRound(at.x), cvRound(at.y));
+        if (axis.empty() || axis.back() != p)
+            axis.push_back(p);
+    }
+    if (!axis.empty() && startsLater(axis.front(), axis.back()))
+        std::reverse(axis.begin(), axis.end());
+    return axis;
+}
+
 } // namespace
 
 std::vector<cv::Point> longestSkeletonPath(const cv::Mat& skeleton)
@@ -121,11 +156,23 @@ std::vector<cv::Point> longestSkeletonPath(const cv::Mat& skeleton)
     return path;
 }
 
+cv::Mat skeletonOf(const cv::Mat& mask)
+{
+    cv::Mat binary;
+    cv::compare(mask, 0, binary, cv::CMP_GT);
+    return thinZhangSuen(binary);
+}
+
 std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask)
 {
     cv::Mat binary;
     cv::compare(mask, 0, binary, cv::CMP_GT);
-    return longestSkeletonPath(thinZhangSuen(binary));
+    const cv::Mat skeleton = skeletonOf(binary);
+    const std::vector<cv::Point> path = longestSkeletonPath(mergeSisterChromatids(binary, skeleton));
+    if (path.size() >= kMinTracedPoints)
+        return path;
+    const std::vector<cv::Point> principal = principalAxis(binary);
+    return principal.size() > path.size() ? principal : path;
 }
 
 double distanceToOutline(const cv::Mat& mask, cv::Point end, cv::Point inward)

@@ -6,6 +6,9 @@
 
 namespace chromosome_analyze {
 
+/// The mask (nonzero inside) thinned to a one-pixel-wide, 8-connected skeleton (255 on it).
+cv::Mat skeletonOf(const cv::Mat& mask);
+
 /// Medial axis of one chromosome mask (nonzero inside): the mask is thinned and the longest
 /// path through the skeleton is returned, ordered from the end nearer the top (then the left)
 /// to the other. Empty when the skeleton is empty.

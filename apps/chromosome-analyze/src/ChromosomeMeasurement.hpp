@@ -32,6 +32,7 @@ struct Candidate {
 struct ChromosomeResult {
     int id = 0;
     cv::Rect bbox;
+    ComponentKind kind = ComponentKind::Chromosome; ///< only a chromosome is traced and measured
     int status = 0;                      ///< negative: the curve or the centromere library failed (see messages)
     std::optional<int> curveResult;      ///< what Interpolation::getPoints returned; empty when it did not run
     std::optional<int> centromereStatus; ///< what Centromere::getCentromerePoints returned; empty when it did not run
@@ -51,8 +52,10 @@ struct ChromosomeResult {
     std::vector<std::string> infos;
     CrossSections sections;
 
+    /// True when the component was analysed as one chromosome; `status` means nothing otherwise.
+    bool analysed() const { return kind == ComponentKind::Chromosome; }
     /// True when the candidate and arm fields hold a result: both libraries succeeded.
-    bool located() const { return status >= 0; }
+    bool located() const { return analysed() && status >= 0; }
 };
 
 /// Traces, smooths and analyses one chromosome of `grey`; never fails as a whole: a failure of

@@ -1,5 +1,7 @@
 #include "Components.hpp"
 
+#include <algorithm>
+
 #include <opencv2/imgproc.hpp>
 
 namespace chromosome_analyze {
@@ -26,10 +28,33 @@ Component componentOf(const cv::Mat& labels, int label, cv::Rect bbox, int id)
 {
     cv::Mat own;
     cv::compare(labels(bbox), label, own, cv::CMP_EQ);
-    return {id, bbox, fillHoles(own)};
+    Component component{id, bbox, fillHoles(own)};
+    component.holeArea = cv::countNonZero(component.mask) - cv::countNonZero(own);
+    return component;
 }
 
 } // namespace
+
+Component componentFromMask(const cv::Mat& mask, cv::Point origin, int id)
+{
+    const cv::Rect bbox = cv::boundingRect(mask);
+    cv::Mat own;
+    cv::compare(mask(bbox), 0, own, cv::CMP_GT);
+    return {id, bbox + origin, fillHoles(own)};
+}
+
+std::vector<cv::Point> componentOutline(const Component& component)
+{
+    cv::Mat padded;
+    cv::copyMakeBorder(component.mask, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(padded, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE,
+                     component.bbox.tl() - cv::Point(1, 1));
+    if (contours.empty())
+        return {};
+    return *std::max_element(contours.begin(), contours.end(),
+                             [](const auto& a, const auto& b) { return cv::contourArea(a) < cv::contourArea(b); });
+}
 
 std::vector<Component> findComponents(const cv::Mat& mask, int minArea)
 {

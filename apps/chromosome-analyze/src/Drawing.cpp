@@ -6,6 +6,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "LabelPlacement.hpp"
+
 namespace chromosome_analyze {
 
 namespace {
@@ -13,6 +15,7 @@ namespace {
 // Colours are BGR.
 const cv::Scalar kOutlineColour(60, 170, 60);
 const cv::Scalar kFailedColour(200, 0, 200);
+const cv::Scalar kOtherColour(0, 190, 230); // not a chromosome: cluster, nucleus, debris
 const cv::Scalar kAxisColour(230, 150, 0);
 const cv::Scalar kFirstColour(0, 0, 230);
 const cv::Scalar kSecondColour(0, 165, 255);
@@ -27,9 +30,8 @@ constexpr int kFont = cv::FONT_HERSHEY_SIMPLEX;
 constexpr double kLabelScale = 0.4;
 constexpr int kFirstRadius = 4;
 constexpr int kSecondRadius = 3;
-constexpr int kLabelLift = 4;
-constexpr int kLabelTop = 10; // lowest baseline that keeps a label inside the picture
 constexpr int kHaloThickness = 3;
+constexpr int kHaloMargin = 1; // how far the halo reaches beyond the text
 
 constexpr int kPlotWidth = 560;
 constexpr int kPlotHeight = 300;
@@ -51,34 +53,62 @@ std::string formatted(const char* format, double value)
     return text;
 }
 
-void drawLabel(cv::Mat& canvas, const std::string& text, cv::Point at, const cv::Scalar& colour)
+struct Label {
+    std::string text;
+    cv::Scalar colour;
+};
+
+Label labelOf(const ChromosomeResult& chromosome)
+{
+    const std::string id = std::to_string(chromosome.id) + ": ";
+    if (!chromosome.analysed())
+        return {id + kindName(chromosome.kind), kOtherColour};
+    if (!chromosome.located())
+        return {id + "status " + std::to_string(chromosome.status), kFailedColour};
+    return {id + formatted("%.0f%%", chromosome.first.confidence), kLabelColour};
+}
+
+// The text box a label takes, its halo included.
+cv::Size labelSize(const std::string& text)
 {
     int baseline = 0;
     const cv::Size size = cv::getTextSize(text, kFont, kLabelScale, 1, &baseline);
-    at.x = std::max(0, std::min(at.x, canvas.cols - size.width - 1));
+    return {size.width + 2 * kHaloMargin, size.height + baseline + 2 * kHaloMargin};
+}
+
+void drawLabel(cv::Mat& canvas, const Label& label, cv::Rect box)
+{
+    int baseline = 0;
+    const cv::Size size = cv::getTextSize(label.text, kFont, kLabelScale, 1, &baseline);
+    const cv::Point at(box.x + kHaloMargin, box.y + kHaloMargin + size.height);
     // A white halo keeps the label readable on dark bands.
-    cv::putText(canvas, text, at, kFont, kLabelScale, kWhite, kHaloThickness, cv::LINE_AA);
-    cv::putText(canvas, text, at, kFont, kLabelScale, colour, 1, cv::LINE_AA);
+    cv::putText(canvas, label.text, at, kFont, kLabelScale, kWhite, kHaloThickness, cv::LINE_AA);
+    cv::putText(canvas, label.text, at, kFont, kLabelScale, label.colour, 1, cv::LINE_AA);
+}
+
+cv::Scalar outlineColour(const ChromosomeResult& chromosome)
+{
+    if (!chromosome.analysed())
+        return kOtherColour;
+    return chromosome.located() ? kOutlineColour : kFailedColour;
 }
 
 void drawChromosome(cv::Mat& canvas, const ChromosomeResult& chromosome)
 {
-    const bool failed = chromosome.status < 0;
     if (!chromosome.outline.empty())
-        cv::polylines(canvas, chromosome.outline, true, failed ? kFailedColour : kOutlineColour, 1, cv::LINE_AA);
+        cv::polylines(canvas, chromosome.outline, true, outlineColour(chromosome), 1, cv::LINE_AA);
     if (chromosome.axis.size() > 1)
         cv::polylines(canvas, chromosome.axis, false, kAxisColour, 1, cv::LINE_AA);
-    const cv::Point labelAt(chromosome.bbox.x, std::max(chromosome.bbox.y - kLabelLift, kLabelTop));
-    if (!chromosome.located()) {
-        drawLabel(canvas, std::to_string(chromosome.id) + ": status " + std::to_string(chromosome.status), labelAt,
-                  kFailedColour);
+    if (!chromosome.located())
         return;
-    }
     cv::circle(canvas, chromosome.second.point, kSecondRadius, kSecondColour, 1, cv::LINE_AA);
     cv::circle(canvas, chromosome.first.point, kFirstRadius + 1, kWhite, 1, cv::LINE_AA);
     cv::circle(canvas, chromosome.first.point, kFirstRadius, kFirstColour, cv::FILLED, cv::LINE_AA);
-    drawLabel(canvas, std::to_string(chromosome.id) + ": " + formatted("%.0f%%", chromosome.first.confidence), labelAt,
-              kLabelColour);
+}
+
+cv::Rect markBox(cv::Point centre, int radius)
+{
+    return {centre.x - radius, centre.y - radius, 2 * radius + 1, 2 * radius + 1};
 }
 
 struct Range {
@@ -131,12 +161,34 @@ std::string rangeText(const char* name, Range range)
 
 } // namespace
 
+std::vector<cv::Rect> centromereMarkBoxes(const ImageResult& image)
+{
+    std::vector<cv::Rect> marks;
+    for (const ChromosomeResult& chromosome : image.chromosomes)
+        if (chromosome.located()) {
+            marks.push_back(markBox(chromosome.first.point, kFirstRadius + 1));
+            marks.push_back(markBox(chromosome.second.point, kSecondRadius));
+        }
+    return marks;
+}
+
+std::vector<cv::Rect> overlayLabelBoxes(const ImageResult& image, cv::Size canvas)
+{
+    std::vector<LabelRequest> requests;
+    for (const ChromosomeResult& chromosome : image.chromosomes)
+        requests.push_back({labelSize(labelOf(chromosome).text), chromosome.bbox});
+    return placeLabels(requests, canvas, centromereMarkBoxes(image));
+}
+
 cv::Mat drawOverlay(const cv::Mat& grey, const ImageResult& image)
 {
     cv::Mat canvas;
     cv::cvtColor(grey, canvas, cv::COLOR_GRAY2BGR);
     for (const ChromosomeResult& chromosome : image.chromosomes)
         drawChromosome(canvas, chromosome);
+    const std::vector<cv::Rect> boxes = overlayLabelBoxes(image, canvas.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        drawLabel(canvas, labelOf(image.chromosomes[i]), boxes[i]);
     return canvas;
 }
 

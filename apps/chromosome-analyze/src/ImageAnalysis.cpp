@@ -1,9 +1,11 @@
 #include "ImageAnalysis.hpp"
 
-#include "Components.hpp"
+#include <algorithm>
+
 #include "ImageInput.hpp"
 #include "MaskDerivation.hpp"
 #include "PathText.hpp"
+#include "SpreadComponents.hpp"
 
 namespace chromosome_analyze {
 
@@ -11,12 +13,37 @@ namespace {
 
 LoadedImage maskFor(const ImageJob& job, const LoadedImage& image, const AnalysisSettings& settings)
 {
-    LoadedImage mask = job.mask.empty() ? LoadedImage{deriveMask(image.pixels, settings.brightOnDark), {}, {}}
-                                        : loadMask(job.mask, image.pixels.size());
-    // Transparent pixels are background, whatever their grey.
-    if (!mask.pixels.empty() && !image.transparent.empty())
-        mask.pixels.setTo(0, image.transparent);
+    LoadedImage mask = job.mask.empty() ? LoadedImage{} : loadMask(job.mask, image.pixels.size());
+    if (mask.error.empty())
+        mask.pixels = chromosomeMask(image, mask.pixels, settings.brightOnDark);
     return mask;
+}
+
+// The image with chromosomes bright, whatever their polarity.
+cv::Mat inkOf(const cv::Mat& grey, bool brightOnDark)
+{
+    if (brightOnDark)
+        return grey;
+    cv::Mat ink;
+    cv::bitwise_not(grey, ink);
+    return ink;
+}
+
+// A component that is not one chromosome is reported with its kind and outline, untraced.
+ChromosomeResult describeUnanalysed(const Component& component)
+{
+    ChromosomeResult result;
+    result.id = component.id;
+    result.bbox = component.bbox;
+    result.kind = component.kind;
+    result.outline = componentOutline(component);
+    return result;
+}
+
+bool holdsChromosome(const std::vector<Component>& components)
+{
+    return std::any_of(components.begin(), components.end(),
+                       [](const Component& c) { return c.kind == ComponentKind::Chromosome; });
 }
 
 } // namespace
@@ -49,13 +76,16 @@ void analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSetti
     result.width = grey.cols;
     result.height = grey.rows;
     const cv::Mat chromosomes = mask.empty() ? deriveMask(grey, settings.brightOnDark) : mask;
-    const std::vector<Component> components = findComponents(chromosomes, settings.minArea);
-    if (components.empty()) {
+    const std::vector<Component> components =
+        spreadComponents(inkOf(grey, settings.brightOnDark), chromosomes, settings.minArea);
+    if (!holdsChromosome(components)) {
         result.error = "no chromosome found";
         return;
     }
     for (const Component& component : components)
-        result.chromosomes.push_back(analyseChromosome(grey, component, settings));
+        result.chromosomes.push_back(component.kind == ComponentKind::Chromosome
+                                         ? analyseChromosome(grey, component, settings)
+                                         : describeUnanalysed(component));
 }
 
 } // namespace chromosome_analyze

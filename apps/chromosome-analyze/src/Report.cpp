@@ -45,7 +45,8 @@ Json chromosomeToJson(const ChromosomeResult& chromosome)
     const bool located = chromosome.located();
     Json entry{{"id", chromosome.id},
                {"bbox", Json::array({box.x, box.y, box.width, box.height})},
-               {"status", chromosome.status},
+               {"kind", kindName(chromosome.kind)},
+               {"status", chromosome.analysed() ? Json(chromosome.status) : Json()},
                {"curve", stageToJson("result", chromosome.curveResult)},
                {"centromere", stageToJson("status", chromosome.centromereStatus)},
                {"axis", pointsToJson(chromosome.axis)},
@@ -57,7 +58,9 @@ Json chromosomeToJson(const ChromosomeResult& chromosome)
     entry["centromeric_index"] = located ? Json(chromosome.centromericIndex) : Json();
     entry["arm_lengths"] = located ? Json::array({chromosome.shortArm, chromosome.longArm}) : Json();
     entry["p_arm_end"] = located ? pointToJson(chromosome.shortArmEnd) : Json();
-    entry["settings"] = {{"sigma", chromosome.settings.gaussSigma}, {"max_offset", chromosome.settings.maxOffset}};
+    entry["settings"] = chromosome.analysed() ? Json{{"sigma", chromosome.settings.gaussSigma},
+                                                     {"max_offset", chromosome.settings.maxOffset}}
+                                              : Json();
     entry["messages"] = messagesToJson(chromosome);
     return entry;
 }
@@ -112,6 +115,7 @@ Summary& Summary::operator+=(const Summary& other)
     notAnalysed += other.notAnalysed;
     chromosomes += other.chromosomes;
     failedChromosomes += other.failedChromosomes;
+    notChromosomes += other.notChromosomes;
     return *this;
 }
 
@@ -161,6 +165,10 @@ Summary summaryOf(const ImageResult& image)
     summary.images = 1;
     summary.failedImages = image.error.empty() ? 0 : 1;
     for (const ChromosomeResult& chromosome : image.chromosomes) {
+        if (!chromosome.analysed()) {
+            ++summary.notChromosomes;
+            continue;
+        }
         ++summary.chromosomes;
         if (chromosome.status < 0)
             ++summary.failedChromosomes;
@@ -174,6 +182,12 @@ Summary summaryOf(const nlohmann::ordered_json& entry)
     summary.images = 1;
     summary.failedImages = entry.at("error").is_null() ? 0 : 1;
     for (const auto& chromosome : entry.at("chromosomes")) {
+        // An entry without a kind is a chromosome (as written before kinds were reported).
+        if (chromosome.value("kind", std::string(kindName(ComponentKind::Chromosome))) !=
+            kindName(ComponentKind::Chromosome)) {
+            ++summary.notChromosomes;
+            continue;
+        }
         ++summary.chromosomes;
         if (chromosome.at("status").get<int>() < 0)
             ++summary.failedChromosomes;
@@ -187,7 +201,8 @@ Json summaryToJson(const Summary& summary)
                 {"failed_images", summary.failedImages},
                 {"not_analysed", summary.notAnalysed},
                 {"chromosomes", summary.chromosomes},
-                {"failed_chromosomes", summary.failedChromosomes}};
+                {"failed_chromosomes", summary.failedChromosomes},
+                {"not_chromosomes", summary.notChromosomes}};
 }
 
 std::string jsonLine(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
@@ -196,7 +211,7 @@ std::string summaryLine(const Summary& summary)
 {
     return std::to_string(summary.images) + " image(s), " + std::to_string(summary.failedImages) + " failed; " +
            std::to_string(summary.chromosomes) + " chromosome(s), " + std::to_string(summary.failedChromosomes) +
-           " failed";
+           " failed; " + std::to_string(summary.notChromosomes) + " not chromosome(s)";
 }
 
 } // namespace chromosome_analyze

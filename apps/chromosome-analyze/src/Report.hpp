@@ -17,6 +17,7 @@ struct Summary {
     int notAnalysed = 0;  ///< images the run stopped before
     int chromosomes = 0;
     int failedChromosomes = 0;
+    int notChromosomes = 0; ///< clusters, nuclei, debris and background, never analysed
 
     Summary& operator+=(const Summary& other);
 };
@@ -43,7 +44,8 @@ nlohmann::ordered_json imageToJson(const ImageResult& image, const RunInfo& run 
 /// The entry of an image the run stopped before: no outputs, `reason` as its error.
 nlohmann::ordered_json notAnalysedToJson(const std::string& file, const RunInfo& run, const std::string& reason);
 
-/// The counts of one image.
+/// The counts of one image: analysed chromosomes, those with a negative status, and the
+/// components that are not chromosomes.
 Summary summaryOf(const ImageResult& image);
 
 /// The counts of one image from its report entry (as read back from a per-image file).

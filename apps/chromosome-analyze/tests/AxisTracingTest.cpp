@@ -111,3 +111,56 @@ TEST(AxisTracing, LongestPathMatchesTheHeapReference)
         EXPECT_EQ(longestSkeletonPath(skeleton), reference::longestSkeletonPath(skeleton));
     }
 }
+
+namespace {
+
+struct ChromatidShape {
+    const char* name;
+    cv::Point2d centromere;
+    std::vector<cv::Point2d> tips; // chromatid ends; sisters one after the other
+    cv::Point2d from;              // where the axis should start and end: the arms' ends
+    cv::Point2d to;
+};
+
+// Each chromatid is drawn as a thick line from the centromere to its tip; at the centromere the
+// sisters lie side by side, so the chromosome is twice as wide there.
+cv::Mat drawChromatids(const ChromatidShape& shape)
+{
+    constexpr int kChromatidThickness = 7;
+    cv::Mat mask = cv::Mat::zeros(120, 120, CV_8UC1);
+    for (const cv::Point2d& tip : shape.tips)
+        cv::line(mask, shape.centromere, tip, cv::Scalar(255), kChromatidThickness);
+    cv::circle(mask, shape.centromere, kChromatidThickness, cv::Scalar(255), cv::FILLED);
+    return mask;
+}
+
+double distanceToSegment(cv::Point2d p, cv::Point2d a, cv::Point2d b)
+{
+    const cv::Point2d ab = b - a;
+    const double t = std::max(0.0, std::min(1.0, (p - a).dot(ab) / ab.dot(ab)));
+    return cv::norm(p - (a + ab * t));
+}
+
+} // namespace
+
+TEST(AxisTracing, RunsBetweenSisterChromatidsThatLieApart)
+{
+    // A telocentric V (the chromatids part from the centromere at one end) and a metacentric X
+    // (both arms split). The axis must run along the middle between the sisters from one arm's
+    // end to the other's, never from one chromatid's tip to its sister's.
+    const ChromatidShape shapes[] = {
+        {"V", {60, 20}, {{45, 100}, {75, 100}}, {60, 20}, {60, 100}},
+        {"X", {60, 60}, {{48, 12}, {72, 12}, {46, 108}, {74, 108}}, {60, 12}, {60, 108}},
+    };
+    constexpr double kEndTolerance = 6.0; // the skeleton stops short of the outline
+    constexpr double kMiddleTolerance = 2.5;
+    for (const ChromatidShape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const std::vector<cv::Point> axis = traceMedialAxis(drawChromatids(shape));
+        ASSERT_GE(axis.size(), 10U);
+        EXPECT_LE(cv::norm(cv::Point2d(axis.front()) - shape.from), kEndTolerance);
+        EXPECT_LE(cv::norm(cv::Point2d(axis.back()) - shape.to), kEndTolerance);
+        for (const cv::Point& p : axis)
+            ASSERT_LE(distanceToSegment(p, shape.from, shape.to), kMiddleTolerance) << p;
+    }
+}

@@ -16,7 +16,7 @@ namespace {
 cv::Mat imageWithDot()
 {
     cv::Mat image(40, 40, CV_8UC1, cv::Scalar(220));
-    cv::circle(image, cv::Point(20, 20), 5, cv::Scalar(60), cv::FILLED);
+    cv::circle(image, cv::Point(20, 20), 1, cv::Scalar(60), cv::FILLED);
     return image;
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+namespace chromosome_analyze {
+
+/// A label to place: the size of its text box and the box of the object it names.
+struct LabelRequest {
+    cv::Size size;
+    cv::Rect object;
+};
+
+/// Places every label near its object, in order: the nearest place around the object (above
+/// before below before beside), clear of the object, inside `canvas`, that covers neither a
+/// label placed before nor a box of `keepClear` (the centromere marks); where every place
+/// within reach is taken, the one that covers the least. Returns the text boxes, in order.
+std::vector<cv::Rect> placeLabels(const std::vector<LabelRequest>& requests, cv::Size canvas,
+                                  const std::vector<cv::Rect>& keepClear);
+
+} // namespace chromosome_analyze

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+namespace chromosome_analyze {
+
+/// A run of skeleton pixels, each next to the one before.
+using Branch = std::vector<cv::Point>;
+
+/// The pixels of `skeleton` (nonzero on it) among the eight around `at`.
+std::vector<cv::Point> neighboursOf(const cv::Mat& skeleton, cv::Point at);
+
+/// True when `at` is on `skeleton` and its neighbours on it form one run: the end of a line
+/// (two neighbours next to each other count as one).
+bool isLineEnd(const cv::Mat& skeleton, cv::Point at);
+
+/// The line from the end pixel `tip` to the first fork (where `reachedFork` is set) or to the
+/// line's other end; tip first. Straight steps go before diagonal ones, so no corner is skipped.
+Branch walkFromTip(const cv::Mat& skeleton, cv::Point tip, bool& reachedFork);
+
+/// Every branch that runs from an end pixel of `skeleton` to a fork, ordered from the fork out.
+std::vector<Branch> forkBranches(const cv::Mat& skeleton);
+
+/// `skeleton` without the branches from an end to a fork shorter than `minLength`, removed
+/// again and again until none is left (the fork pixels stay).
+cv::Mat pruneSpurs(const cv::Mat& skeleton, double minLength);
+
+/// The length of `branch` as a polyline.
+double branchLength(const Branch& branch);
+
+} // namespace chromosome_analyze

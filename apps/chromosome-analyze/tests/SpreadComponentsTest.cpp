@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "ImageAnalysis.hpp"
+#include "Report.hpp"
+#include "ScratchFolder.hpp"
+#include "SpreadComponents.hpp"
+
+using namespace chromosome_analyze;
+
+namespace {
+
+constexpr int kWidth = 10;         // chromosome width, in pixels
+constexpr double kBackground = 20; // ink outside the chromosomes
+constexpr double kEdge = 60;       // ink at a chromosome's outline
+constexpr double kPeak = 220;      // ink along a chromosome's middle
+
+struct Bar {
+    cv::Point from;
+    cv::Point to;
+};
+
+// A bright-on-dark spread: every bar is a chromosome, brightest along its middle and fading
+// towards the outline, as a stained chromosome is; where bars meet, the brighter one shows. The
+// mask is the union of the shapes drawn, so chromosomes that touch are one component of it.
+class Spread {
+public:
+    explicit Spread(cv::Size size) : ink_(size, CV_8UC1, cv::Scalar(kBackground)), mask_(cv::Mat::zeros(size, CV_8UC1))
+    {
+    }
+
+    cv::Mat add(Bar bar)
+    {
+        cv::Mat shape = cv::Mat::zeros(ink_.size(), CV_8UC1);
+        cv::line(shape, bar.from, bar.to, cv::Scalar(255), kWidth);
+        cv::Mat distance;
+        cv::distanceTransform(shape, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        cv::Mat profile = kEdge + (kPeak - kEdge) * cv::min(distance / (kWidth / 2.0), 1.0);
+        profile.convertTo(profile, CV_8UC1);
+        profile.copyTo(ink_, shape & (profile > ink_));
+        mask_ |= shape;
+        return shape;
+    }
+
+    void addDisc(cv::Point centre, int radius)
+    {
+        cv::circle(ink_, centre, radius, cv::Scalar(kPeak), cv::FILLED);
+        cv::circle(mask_, centre, radius, cv::Scalar(255), cv::FILLED);
+    }
+
+    // The typical chromosomes the figures are relative to: a row of single bars along the top.
+    void addSingles(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            add({{20 + 30 * i, 15}, {20 + 30 * i, 55}});
+    }
+
+    const cv::Mat& ink() const { return ink_; }
+    const cv::Mat& mask() const { return mask_; }
+
+private:
+    cv::Mat ink_;
+    cv::Mat mask_;
+};
+
+constexpr int kMinArea = 20;
+constexpr int kSingles = 8;
+
+std::vector<Component> componentsOf(const Spread& spread)
+{
+    return spreadComponents(spread.ink(), spread.mask(), kMinArea);
+}
+
+// The component that holds most of `shape`.
+const Component* holding(const std::vector<Component>& components, const cv::Mat& shape)
+{
+    const Component* best = nullptr;
+    int bestShare = 0;
+    for (const Component& component : components) {
+        const int share = cv::countNonZero(shape(component.bbox) & component.mask);
+        if (share > bestShare) {
+            bestShare = share;
+            best = &component;
+        }
+    }
+    return best;
+}
+
+int countKind(const std::vector<Component>& components, ComponentKind kind)
+{
+    return static_cast<int>(
+        std::count_if(components.begin(), components.end(), [&](const Component& c) { return c.kind == kind; }));
+}
+
+} // namespace
+
+TEST(SpreadComponents, TouchingChromosomesAreSplitInTwo)
+{
+    struct Case {
+        const char* name;
+        Bar first;
+        Bar second;
+    };
+    const Case cases[] = {
+        {"end to end", {{40, 100}, {40, 150}}, {{41, 161}, {46, 205}}},
+        {"side by side", {{120, 100}, {120, 160}}, {{131, 100}, {131, 150}}},
+        {"T", {{200, 130}, {250, 130}}, {{225, 80}, {225, 119}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Spread spread({280, 230});
+        spread.addSingles(kSingles);
+        const cv::Mat first = spread.add(c.first);
+        const cv::Mat second = spread.add(c.second);
+        ASSERT_EQ(cv::countNonZero(first & second), 0);
+        const std::vector<Component> components = componentsOf(spread);
+        ASSERT_EQ(components.size(), static_cast<std::size_t>(kSingles) + 2);
+        EXPECT_EQ(countKind(components, ComponentKind::Chromosome), kSingles + 2);
+        const Component* a = holding(components, first);
+        const Component* b = holding(components, second);
+        ASSERT_TRUE(a != nullptr && b != nullptr);
+        EXPECT_NE(a->id, b->id);
+        // Each piece is the one chromosome: little of the other lies in it.
+        EXPECT_LT(cv::countNonZero(second(a->bbox) & a->mask), cv::countNonZero(first) / 10);
+        EXPECT_LT(cv::countNonZero(first(b->bbox) & b->mask), cv::countNonZero(second) / 10);
+    }
+}
+
+TEST(SpreadComponents, WhatIsNotOneChromosomeGetsItsKind)
+{
+    Spread spread({300, 260});
+    spread.addSingles(kSingles);
+    const cv::Mat crossing = spread.add({{30, 100}, {65, 135}});
+    spread.add({{30, 135}, {65, 100}});
+    const cv::Mat nucleus = cv::Mat::zeros(spread.ink().size(), CV_8UC1);
+    cv::circle(nucleus, {200, 170}, 6 * kWidth, cv::Scalar(255), cv::FILLED);
+    spread.addDisc({200, 170}, 6 * kWidth);
+    cv::Mat speck = cv::Mat::zeros(spread.ink().size(), CV_8UC1);
+    cv::rectangle(speck, cv::Rect(40, 220, 5, 5), cv::Scalar(255), cv::FILLED);
+    spread.addDisc({42, 222}, 3);
+
+    const std::vector<Component> components = componentsOf(spread);
+    const struct {
+        const char* name;
+        const cv::Mat& shape;
+        ComponentKind kind;
+    } expected[] = {{"two crossing chromosomes", crossing, ComponentKind::Cluster},
+                    {"interphase nucleus", nucleus, ComponentKind::Nucleus},
+                    {"speck", speck, ComponentKind::Debris}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.name);
+        const Component* found = holding(components, e.shape);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->kind, e.kind) << found->bbox;
+    }
+    EXPECT_EQ(countKind(components, ComponentKind::Chromosome), kSingles);
+}
+
+TEST(SpreadComponents, CropAroundOneChromosomeIsThatChromosome)
+{
+    // With no spread to compare with, a lone chromosome stays whole and is a chromosome: a long
+    // banded one, and one whose sister chromatids lie apart in an X (four arms, but two pairs
+    // of sisters, each far narrower than the chromosome where they join).
+    Spread banded({40, 140});
+    banded.add({{20, 10}, {20, 130}});
+    cv::Mat bandedInk = banded.ink().clone();
+    for (int y = 30; y < 130; y += 25)
+        bandedInk.rowRange(y, y + 3) = cv::max(bandedInk.rowRange(y, y + 3) / 3, kBackground); // pale bands
+    Spread x({120, 140});
+    for (const cv::Point tip : {cv::Point(45, 10), cv::Point(75, 10), cv::Point(42, 130), cv::Point(78, 130)})
+        x.add({{60, 70}, tip});
+    x.addDisc({60, 70}, kWidth);
+    const struct {
+        const char* name;
+        cv::Mat ink;
+        cv::Mat mask;
+    } crops[] = {{"banded", bandedInk, banded.mask()}, {"chromatids apart", x.ink(), x.mask()}};
+    for (const auto& crop : crops) {
+        SCOPED_TRACE(crop.name);
+        const std::vector<Component> components = spreadComponents(crop.ink, crop.mask, kMinArea);
+        ASSERT_EQ(components.size(), 1U);
+        EXPECT_EQ(components[0].kind, ComponentKind::Chromosome);
+    }
+}
+
+namespace {
+
+std::filesystem::path writeScratch(const std::string& name, const cv::Mat& image)
+{
+    std::filesystem::create_directories(scratchRoot());
+    const auto path = scratchRoot() / name;
+    cv::imwrite(path.string(), image);
+    return path;
+}
+
+} // namespace
+
+TEST(ImageAnalysis, FramesWithoutChromosomesAreAnImageError)
+{
+    cv::Mat noise(600, 600, CV_8UC1);
+    cv::randu(noise, 0, 256);
+    const struct {
+        const char* name;
+        cv::Mat image;
+        bool brightOnDark;
+    } frames[] = {{"black", cv::Mat::zeros(80, 80, CV_8UC1), true},
+                  {"black, dark on light", cv::Mat::zeros(80, 80, CV_8UC1), false},
+                  {"white, dark on light", cv::Mat(80, 80, CV_8UC1, cv::Scalar(255)), false},
+                  {"noise", noise, true},
+                  {"noise, dark on light", noise, false}};
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.name);
+        AnalysisSettings settings;
+        settings.brightOnDark = frame.brightOnDark;
+        const AnalysedImage analysed = analyseImage({writeScratch("frame.png", frame.image), {}, "frame"}, settings);
+        EXPECT_EQ(analysed.result.error, "no chromosome found");
+        EXPECT_TRUE(analysed.result.chromosomes.empty());
+    }
+}
+
+TEST(ImageAnalysis, ComponentsThatAreNotChromosomesAreReportedUntraced)
+{
+    // A spread with a nucleus far larger than any chromosome and a frame-wide band along the
+    // bottom: both are reported by kind with null results and no axis, the chromosomes as usual.
+    Spread spread({900, 700});
+    spread.addSingles(kSingles);
+    spread.addDisc({600, 300}, 200);
+    cv::Mat ink = spread.ink().clone();
+    ink.rowRange(660, 700).setTo(kPeak);
+    AnalysisSettings settings;
+    settings.brightOnDark = true;
+    const AnalysedImage analysed = analyseImage({writeScratch("untraced.png", ink), {}, "untraced"}, settings);
+    ASSERT_TRUE(analysed.result.error.empty());
+    const auto entries = imageToJson(analysed.result)["chromosomes"];
+    int chromosomes = 0;
+    std::vector<std::string> others;
+    for (const auto& entry : entries) {
+        if (entry["kind"] == "chromosome") {
+            ++chromosomes;
+            EXPECT_EQ(entry["status"], 0);
+            continue;
+        }
+        others.push_back(entry["kind"]);
+        EXPECT_TRUE(entry["status"].is_null());
+        EXPECT_TRUE(entry["centromeric_index"].is_null());
+        EXPECT_TRUE(entry["settings"].is_null());
+        EXPECT_TRUE(entry["axis"].empty());
+    }
+    EXPECT_EQ(chromosomes, kSingles);
+    std::sort(others.begin(), others.end());
+    EXPECT_EQ(others, (std::vector<std::string>{"background", "nucleus"}));
+    const Summary summary = summaryOf(analysed.result);
+    EXPECT_EQ(summary.chromosomes, kSingles);
+    EXPECT_EQ(summary.notChromosomes, 2);
+    EXPECT_EQ(summary.failedChromosomes, 0);
+}
+
+TEST(SpreadComponents, LargeChromosomeWithAPaleBandStaysWhole)
+{
+    // Larger than the typical chromosome, so it is searched for gaps; the pale band across it
+    // falls apart like one, but the cut runs straight across and the whole is one chromosome.
+    Spread spread({300, 200});
+    spread.addSingles(kSingles);
+    const cv::Mat large = spread.add({{60, 90}, {60, 150}});
+    cv::Mat ink = spread.ink().clone();
+    ink(cv::Rect(50, 118, 21, 4)).setTo(kEdge, large(cv::Rect(50, 118, 21, 4)));
+    const std::vector<Component> components = spreadComponents(ink, spread.mask(), kMinArea);
+    EXPECT_EQ(components.size(), static_cast<std::size_t>(kSingles) + 1);
+    const Component* found = holding(components, large);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->kind, ComponentKind::Chromosome);
+    EXPECT_EQ(cv::countNonZero(found->mask), cv::countNonZero(large));
+}
