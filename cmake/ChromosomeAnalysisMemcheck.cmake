@@ -30,6 +30,8 @@ function(chromosome_analysis_add_memcheck_tests)
                     --leak-check=full --errors-for-leak-kinds=definite,indirect
                     --track-origins=yes --quiet
                     $<TARGET_FILE:${executable}>)
-        set_tests_properties(memcheck.${executable} PROPERTIES LABELS memcheck)
+        # The same tests run at the same time outside valgrind: files of their own keep them apart.
+        set_tests_properties(memcheck.${executable} PROPERTIES LABELS memcheck
+            ENVIRONMENT CHROMOSOME_ANALYSIS_SCRATCH=${PROJECT_BINARY_DIR}/memcheck-scratch/${executable})
     endforeach()
 endfunction()

@@ -13,11 +13,9 @@ namespace {
 
 LoadedImage maskFor(const ImageJob& job, const LoadedImage& image, const AnalysisSettings& settings)
 {
-    LoadedImage mask = job.mask.empty() ? LoadedImage{deriveMask(image.pixels, settings.brightOnDark), {}, {}}
-                                        : loadMask(job.mask, image.pixels.size());
-    // Transparent pixels are background, whatever their grey.
-    if (!mask.pixels.empty() && !image.transparent.empty())
-        mask.pixels.setTo(0, image.transparent);
+    LoadedImage mask = job.mask.empty() ? LoadedImage{} : loadMask(job.mask, image.pixels.size());
+    if (mask.error.empty())
+        mask.pixels = chromosomeMask(image, mask.pixels, settings.brightOnDark);
     return mask;
 }
 

@@ -12,6 +12,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "ImageHeader.hpp"
+#include "MaskDerivation.hpp"
 #include "PathText.hpp"
 
 namespace chromosome_analyze {
@@ -181,6 +182,13 @@ LoadedImage loadLimited(const std::filesystem::path& path, std::int64_t maxPixel
     const cv::Mat image = decode(file, fileSize);
     if (image.empty())
         return {{}, kUnreadable, {}};
+    return greyPixels(image);
+}
+
+} // namespace
+
+LoadedImage greyPixels(const cv::Mat& image)
+{
     if (image.depth() != CV_8U)
         return {{}, "not an 8-bit image", {}};
     cv::Mat grey = toGrey(image);
@@ -191,8 +199,6 @@ LoadedImage loadLimited(const std::filesystem::path& path, std::int64_t maxPixel
         grey.setTo(medianOfOpaque(grey, transparent), transparent);
     return {grey, {}, transparent};
 }
-
-} // namespace
 
 LoadedImage loadGreyImage(const std::filesystem::path& path, std::int64_t maxPixels)
 {
@@ -209,11 +215,26 @@ LoadedImage loadMask(const std::filesystem::path& path, cv::Size expected)
         return {{}, name + mask.error, {}};
     if (mask.pixels.size() != expected)
         return {{}, name + kOtherSize, {}};
+    return {maskPixels(mask), {}, {}};
+}
+
+cv::Mat maskPixels(const LoadedImage& mask)
+{
     cv::Mat binary;
     cv::compare(mask.pixels, 0, binary, cv::CMP_GT);
     if (!mask.transparent.empty())
         binary.setTo(0, mask.transparent);
-    return {binary, {}, {}};
+    return binary;
+}
+
+cv::Mat chromosomeMask(const LoadedImage& image, cv::Mat mask, bool brightOnDark)
+{
+    if (mask.empty())
+        mask = deriveMask(image.pixels, brightOnDark);
+    // Transparent pixels are background, whatever their grey.
+    if (!image.transparent.empty())
+        mask.setTo(0, image.transparent);
+    return mask;
 }
 
 } // namespace chromosome_analyze

@@ -8,6 +8,7 @@
 
 #include "ImageHeader.hpp"
 #include "ImageInput.hpp"
+#include "ScratchFolder.hpp"
 
 using namespace chromosome_analyze;
 
@@ -72,7 +73,7 @@ TEST(ImageHeader, OtherOrCutHeadersDeclareNothing)
 
 TEST(ImageHeader, ImageOverThePixelLimitIsRefusedUndecoded)
 {
-    const auto dir = std::filesystem::path(SCRATCH_DIR) / "header";
+    const auto dir = scratchRoot() / "header";
     std::filesystem::create_directories(dir);
     const auto path = dir / "huge.png";
     const std::vector<unsigned char> header = pngHeaderOnly(32000);

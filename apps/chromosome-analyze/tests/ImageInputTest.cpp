@@ -12,6 +12,7 @@
 #include "Components.hpp"
 #include "ImageAnalysis.hpp"
 #include "ImageInput.hpp"
+#include "ScratchFolder.hpp"
 
 using namespace chromosome_analyze;
 
@@ -19,7 +20,7 @@ namespace {
 
 std::filesystem::path scratchFile(const std::string& name)
 {
-    const auto dir = std::filesystem::path(SCRATCH_DIR) / "input";
+    const auto dir = scratchRoot() / "input";
     std::filesystem::create_directories(dir);
     return dir / name;
 }
@@ -47,7 +48,7 @@ TEST(ImageInput, ColourImageBecomesGrey)
 
 TEST(ImageInput, EachUnreadablePathSaysWhy)
 {
-    const auto dir = std::filesystem::path(SCRATCH_DIR) / "unreadable";
+    const auto dir = scratchRoot() / "unreadable";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "empty.png");
     std::ofstream(dir / "locked.png") << "x";

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "Inputs.hpp"
+#include "ScratchFolder.hpp"
 
 using namespace chromosome_analyze;
 
@@ -21,7 +22,7 @@ TEST(OutputNames, GeneratedNameAlreadyTakenIsSkipped)
 
 TEST(Inputs, FolderGivesItsImagesSortedAndMissingPathsStay)
 {
-    const auto dir = std::filesystem::path(SCRATCH_DIR) / "folder-inputs";
+    const auto dir = scratchRoot() / "folder-inputs";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "nested.png");
     for (const char* name : {"b.PNG", "a.tif", "notes.txt"})
@@ -32,7 +33,7 @@ TEST(Inputs, FolderGivesItsImagesSortedAndMissingPathsStay)
 
 TEST(Inputs, OwnPicturesAreNotTakenAndAFolderWithoutImagesStays)
 {
-    const auto dir = std::filesystem::path(SCRATCH_DIR) / "own-outputs";
+    const auto dir = scratchRoot() / "own-outputs";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "empty.png");
     std::ofstream(dir / "a.json") << "{\"run\":{\"id\":\"1\"}}\n";

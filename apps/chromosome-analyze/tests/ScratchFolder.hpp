@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -7,10 +8,18 @@
 
 #include <nlohmann/json.hpp>
 
+/// The tests' scratch folder: $CHROMOSOME_ANALYSIS_SCRATCH when set, so that a second run of the
+/// same tests at the same time (the one under valgrind) keeps its files apart, else the build's.
+inline std::filesystem::path scratchRoot()
+{
+    const char* own = std::getenv("CHROMOSOME_ANALYSIS_SCRATCH");
+    return own != nullptr && *own != '\0' ? std::filesystem::path(own) : std::filesystem::path(SCRATCH_DIR);
+}
+
 /// An empty folder of that name under the tests' scratch folder (emptied when it exists).
 inline std::filesystem::path freshFolder(const std::string& name)
 {
-    const auto dir = std::filesystem::path(SCRATCH_DIR) / name;
+    const auto dir = scratchRoot() / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -8,6 +8,7 @@
 
 #include "ImageAnalysis.hpp"
 #include "Report.hpp"
+#include "ScratchFolder.hpp"
 #include "SpreadComponents.hpp"
 
 using namespace chromosome_analyze;
@@ -191,8 +192,8 @@ namespace {
 
 std::filesystem::path writeScratch(const std::string& name, const cv::Mat& image)
 {
-    std::filesystem::create_directories(SCRATCH_DIR);
-    const auto path = std::filesystem::path(SCRATCH_DIR) / name;
+    std::filesystem::create_directories(scratchRoot());
+    const auto path = scratchRoot() / name;
     cv::imwrite(path.string(), image);
     return path;
 }

@@ -1,0 +1,94 @@
+#include "AnalyzeBinding.hpp"
+
+#include <optional>
+#include <string>
+
+#include <pybind11/stl.h>
+
+#include "ImageAnalysis.hpp"
+#include "ImageArrays.hpp"
+#include "ImageInput.hpp"
+#include "JsonToPython.hpp"
+#include "Report.hpp"
+#include "Settings.hpp"
+
+namespace py = pybind11;
+
+namespace chromosome_analysis_python {
+
+namespace {
+
+using chromosome_analyze::AnalysisSettings;
+
+constexpr const char* kAnalyzeDoc = R"(Analyses one image exactly as chromosome-analyze does.
+
+image is a uint8 array: (rows, columns) grey, or (rows, columns, 3) BGR or (rows, columns, 4)
+BGRA colour (OpenCV's channel order, as cv2.imread gives it), converted to grey as the program
+does (pixels with alpha below 128 are background). mask, of the same rows and columns, is nonzero inside chromosomes (grey or colour like
+image); None derives it with Otsu's threshold, chromosomes dark on light unless bright. The
+keyword settings are the program's options --window-percent, --sigma, --mean, --max-offset and
+--min-area, with the same defaults: sigma and max_offset None follow each chromosome's width, as
+the program does when they are not given (each chromosome's "settings" says what it got). A value
+the libraries refuse gives each chromosome its negative status. The GIL is released while the image is analysed.
+
+Returns the program's per-image report entry as a dict (see README, Report schema), without
+"run", "file" and "outputs", which name the run and its files: "width", "height", "error" (None, or why the image could
+not be analysed, such as "no chromosome found") and "chromosomes".)";
+
+// Without a run, imageToJson leaves "run" out; the pixels of an analysed image name no file and write none.
+constexpr const char* kFileKeys[] = {"file", "outputs"};
+
+std::string sizeText(const cv::Mat& image) { return std::to_string(image.rows) + " x " + std::to_string(image.cols); }
+
+// The pixels go the way the program's decoded pixels go: grey, transparent pixels as background.
+nlohmann::ordered_json analyseDecoded(const cv::Mat& image, const cv::Mat& mask, const AnalysisSettings& settings)
+{
+    using namespace chromosome_analyze;
+    const LoadedImage grey = greyPixels(image);
+    const cv::Mat given = mask.empty() ? mask : maskPixels(greyPixels(mask));
+    ImageResult result;
+    analysePixels(grey.pixels, chromosomeMask(grey, given, settings.brightOnDark), settings, result);
+    nlohmann::ordered_json report = imageToJson(result);
+    for (const char* key : kFileKeys)
+        report.erase(key);
+    return report;
+}
+
+py::object analyze(const py::object& imageArray, const py::object& maskArray, bool bright, int windowPercent,
+                   std::optional<double> sigma, double mean, std::optional<int> maxOffset, int minArea)
+{
+    const ImageView image = eightBitImageFrom(imageArray, "image");
+    ImageView mask;
+    if (!maskArray.is_none()) {
+        mask = eightBitImageFrom(maskArray, "mask");
+        if (mask.pixels.size() != image.pixels.size())
+            throw py::value_error("mask is " + sizeText(mask.pixels) + " pixels, the image " + sizeText(image.pixels));
+    }
+    AnalysisSettings settings;
+    settings.brightOnDark = bright;
+    settings.windowPercent = windowPercent;
+    settings.gaussSigma = sigma;
+    settings.gaussMean = mean;
+    settings.maxOffset = maxOffset;
+    settings.minArea = minArea;
+    nlohmann::ordered_json report;
+    {
+        const py::gil_scoped_release released;
+        report = analyseDecoded(image.pixels, mask.pixels, settings);
+    }
+    return jsonToPython(report);
+}
+
+} // namespace
+
+void bindAnalyze(py::module_& module)
+{
+    const AnalysisSettings defaults;
+    module.def("analyze", &analyze, kAnalyzeDoc, py::arg("image"), py::arg("mask") = py::none(),
+               py::arg("bright") = defaults.brightOnDark, py::kw_only(),
+               py::arg("window_percent") = defaults.windowPercent, py::arg("sigma") = py::none(),
+               py::arg("mean") = defaults.gaussMean, py::arg("max_offset") = py::none(),
+               py::arg("min_area") = defaults.minArea);
+}
+
+} // namespace chromosome_analysis_python
