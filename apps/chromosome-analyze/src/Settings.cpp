@@ -7,9 +7,11 @@ namespace chromosome_analyze {
 
 namespace {
 
-// The weights must reach across the half-width, or dark bands next to the axis rule the grey
-// term: a sigma of one and a half half-widths weighs the whole cross-section nearly alike.
-constexpr double kSigmaPerHalfWidth = 1.5;
+// The weights must reach across the half-width, or bands next to the axis rule the grey term:
+// a sigma of two and a half half-widths weighs the whole cross-section nearly alike, and keeps
+// the grey term small beside the width, which shows the constriction of a small chromosome
+// more surely than its stain does.
+constexpr double kSigmaPerHalfWidth = 2.5;
 // A cross-section must reach past the outline, or every width is capped at twice the reach and
 // the constriction is hidden; half as far again leaves room for bulging arms.
 constexpr double kOffsetPerHalfWidth = 1.5;
