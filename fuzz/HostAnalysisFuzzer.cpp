@@ -25,10 +25,6 @@ constexpr int kBrightFlag = 2;
 constexpr int kProfilesFlag = 4;
 constexpr int kSetSigmaFlag = 8;
 constexpr int kSetReachFlag = 16;
-constexpr int kMaxWindowPercent = 99;
-constexpr double kMinSigma = 0.5;
-constexpr double kMaxSigma = 1000.0;
-constexpr int kMaxOffsetLimit = 1000;
 constexpr double kPercent = 100.0;
 // The library's rounding may lift a confidence of exactly 100 by an ulp or two.
 constexpr double kConfidenceSlack = 1e-9;

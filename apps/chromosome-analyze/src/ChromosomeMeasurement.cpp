@@ -10,6 +10,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "AxisTracing.hpp"
+#include "ComponentShape.hpp"
 #include "CrossSections.hpp"
 #include "Geometry.hpp"
 
@@ -134,19 +135,18 @@ AxisExtent extentOf(const std::vector<cv::Point>& traced, const cv::Mat& mask)
 // background pixel, to which the transform measures.
 double halfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat& mask)
 {
-    cv::Mat distances;
-    cv::distanceTransform(mask, distances, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    const cv::Mat_<float> distances = outlineDistances(mask);
     std::vector<float> along;
     along.reserve(traced.size());
     for (const cv::Point& p : traced)
-        along.push_back(distances.at<float>(p));
+        along.push_back(distances(p));
     const auto middle = along.begin() + static_cast<std::ptrdiff_t>(along.size() / 2);
     std::nth_element(along.begin(), middle, along.end());
     return std::max(0.0, *middle - kPixelCentreToEdge);
 }
 
-void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent, const LocalFrame& frame, cv::Size image,
-                 ChromosomeResult& result)
+void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent, const LocalFrame& frame,
+                 cv::Size image, ChromosomeResult& result)
 {
     result.axisLength = extent.length;
     const double atFirst = arcLengthAt(traced, result.first.point - frame.origin, extent.start.reach);
@@ -239,8 +239,8 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
     const AxisExtent extent = extentOf(traced, frame.mask);
     const double halfWidth = halfWidthAlong(traced, frame.mask);
     result.settings = searchSettingsFor(settings, halfWidth);
-    const std::vector<cv::Point> axis = withoutEndCaps(
-        withoutRepeats(insideImage(smoothed, frame.origin, grey.size())), traced, extent, kEndCapPerHalfWidth * halfWidth);
+    const std::vector<cv::Point> axis = withoutEndCaps(withoutRepeats(insideImage(smoothed, frame.origin, grey.size())),
+                                                       traced, extent, kEndCapPerHalfWidth * halfWidth);
     result.axis = shifted(axis, frame.origin);
 
     result.status = locateCentromere(frame, axis, result.settings, settings.profiles, result);

@@ -12,12 +12,6 @@ namespace chromosome_analyze {
 
 namespace {
 
-constexpr int kMaxWindowPercent = 99;
-constexpr int kMaxOffsetLimit = 1000;
-// Narrower weights leave the axis pixel alone in every cross-section (the weight of its
-// neighbour falls below e^-2); wider ones are flat across the longest cross-section.
-constexpr double kMinSigma = 0.5;
-constexpr double kMaxSigma = kMaxOffsetLimit;
 constexpr unsigned kMaxJobs = 1024;
 
 // A number in [low, high]; CLI11's own checks print the whole range of a double and let

@@ -5,6 +5,14 @@
 
 namespace chromosome_analyze {
 
+/// The settings' accepted ranges: beyond them no result means anything.
+constexpr int kMaxWindowPercent = 99;
+constexpr int kMaxOffsetLimit = 1000;
+/// Narrower weights leave the axis pixel alone in every cross-section (the weight of its
+/// neighbour falls below e^-2); wider ones are flat across the longest cross-section.
+constexpr double kMinSigma = 0.5;
+constexpr double kMaxSigma = kMaxOffsetLimit;
+
 /// Images with more pixels are refused unless --max-pixels says otherwise.
 constexpr std::int64_t kDefaultMaxPixels = 100'000'000;
 
