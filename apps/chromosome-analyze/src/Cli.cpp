@@ -52,7 +52,13 @@ CLI::Validator atLeastOne()
 
 void addSettingOptions(CLI::App& app, AnalysisSettings& settings)
 {
-    app.add_flag("--bright", settings.brightOnDark, "Chromosomes are bright on a dark background");
+    CLI::Option* bright = app.add_flag_callback(
+        "--bright", [&settings] { settings.polarity = Polarity::Bright; },
+        "Chromosomes are bright on a dark background (default: decided per image)");
+    app.add_flag_callback(
+           "--dark", [&settings] { settings.polarity = Polarity::Dark; },
+           "Chromosomes are dark on a light background (default: decided per image)")
+        ->excludes(bright);
     app.add_option("--min-area", settings.minArea, "Smallest component kept as a chromosome, in pixels")
         ->check(atLeastOne())
         ->capture_default_str();
