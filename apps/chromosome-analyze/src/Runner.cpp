@@ -145,7 +145,9 @@ private:
         try {
             Summary counts;
             counts.images = counts.failedImages = 1;
-            report.add(jsonLine(imageToJson(failedResult(jobs[index], error), setup.run)), counts);
+            const ImageResult failed = failedResult(jobs[index], error);
+            report.add(jsonLine(imageToJson(failed, setup.run)), counts);
+            noteFailedImage(failed);
         } catch (...) {
             // Nothing is left to record it with; the summary then counts one image fewer.
         }
@@ -165,8 +167,15 @@ private:
         ImageResult result = analyseAndDraw(job, settings, setup);
         const std::string line = imageReportLine(result, setup.run, setup.outDir);
         report.add(line, summaryOf(result));
+        noteFailedImage(result);
         if (setup.onResult)
             setup.onResult(index, result);
+    }
+
+    void noteFailedImage(const ImageResult& result) const
+    {
+        if (setup.onFailure && !result.error.empty())
+            setup.onFailure(result.file, result.error);
     }
 
     void addNotStarted(int signal)
