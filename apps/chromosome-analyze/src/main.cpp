@@ -21,7 +21,7 @@
 #include "PathText.hpp"
 #include "Report.hpp"
 #include "Runner.hpp"
-#include "SamplePath.hpp"
+#include "SampleLocation.hpp"
 
 namespace {
 
@@ -95,7 +95,7 @@ int run(const RunOptions& options)
 int main(int argc, char** argv)
 {
     try {
-        const ParsedCommandLine parsed = parseCommandLine(argc, argv, kSamplePath);
+        const ParsedCommandLine parsed = parseCommandLine(argc, argv, samplePath(runningProgram()));
         if (!parsed.run)
             return parsed.exitCode;
         return run(parsed.options);
