@@ -6,7 +6,8 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "LabelPlacement.hpp"
+#include "OverlayLayout.hpp"
+#include "OverlayText.hpp"
 
 namespace chromosome_analyze {
 
@@ -27,11 +28,9 @@ const cv::Scalar kWhite(255, 255, 255);
 const cv::Scalar kGridColour(215, 215, 215);
 
 constexpr int kFont = cv::FONT_HERSHEY_SIMPLEX;
-constexpr double kLabelScale = 0.4;
-constexpr int kFirstRadius = 4;
-constexpr int kSecondRadius = 3;
-constexpr int kHaloThickness = 3;
-constexpr int kHaloMargin = 1; // how far the halo reaches beyond the text
+// A label touching its chromosome needs no leader line.
+constexpr double kShortestLeader = 3.0;
+constexpr int kLeaderHalo = 3;
 
 constexpr int kPlotWidth = 560;
 constexpr int kPlotHeight = 300;
@@ -53,37 +52,11 @@ std::string formatted(const char* format, double value)
     return text;
 }
 
-struct Label {
-    std::string text;
-    cv::Scalar colour;
-};
-
-Label labelOf(const ChromosomeResult& chromosome)
+cv::Scalar labelColour(const ChromosomeResult& chromosome)
 {
-    const std::string id = std::to_string(chromosome.id) + ": ";
     if (!chromosome.analysed())
-        return {id + kindName(chromosome.kind), kOtherColour};
-    if (!chromosome.located())
-        return {id + "status " + std::to_string(chromosome.status), kFailedColour};
-    return {id + formatted("%.0f%%", chromosome.first.confidence), kLabelColour};
-}
-
-// The text box a label takes, its halo included.
-cv::Size labelSize(const std::string& text)
-{
-    int baseline = 0;
-    const cv::Size size = cv::getTextSize(text, kFont, kLabelScale, 1, &baseline);
-    return {size.width + 2 * kHaloMargin, size.height + baseline + 2 * kHaloMargin};
-}
-
-void drawLabel(cv::Mat& canvas, const Label& label, cv::Rect box)
-{
-    int baseline = 0;
-    const cv::Size size = cv::getTextSize(label.text, kFont, kLabelScale, 1, &baseline);
-    const cv::Point at(box.x + kHaloMargin, box.y + kHaloMargin + size.height);
-    // A white halo keeps the label readable on dark bands.
-    cv::putText(canvas, label.text, at, kFont, kLabelScale, kWhite, kHaloThickness, cv::LINE_AA);
-    cv::putText(canvas, label.text, at, kFont, kLabelScale, label.colour, 1, cv::LINE_AA);
+        return kOtherColour;
+    return chromosome.located() ? kLabelColour : kFailedColour;
 }
 
 cv::Scalar outlineColour(const ChromosomeResult& chromosome)
@@ -93,22 +66,28 @@ cv::Scalar outlineColour(const ChromosomeResult& chromosome)
     return chromosome.located() ? kOutlineColour : kFailedColour;
 }
 
-void drawChromosome(cv::Mat& canvas, const ChromosomeResult& chromosome)
+void drawChromosome(cv::Mat& canvas, const ChromosomeResult& chromosome, const OverlayFrame& frame)
 {
     if (!chromosome.outline.empty())
-        cv::polylines(canvas, chromosome.outline, true, outlineColour(chromosome), 1, cv::LINE_AA);
+        cv::polylines(canvas, frame.toCanvas(chromosome.outline), true, outlineColour(chromosome), 1, cv::LINE_AA);
     if (chromosome.axis.size() > 1)
-        cv::polylines(canvas, chromosome.axis, false, kAxisColour, 1, cv::LINE_AA);
-    if (!chromosome.located())
-        return;
-    cv::circle(canvas, chromosome.second.point, kSecondRadius, kSecondColour, 1, cv::LINE_AA);
-    cv::circle(canvas, chromosome.first.point, kFirstRadius + 1, kWhite, 1, cv::LINE_AA);
-    cv::circle(canvas, chromosome.first.point, kFirstRadius, kFirstColour, cv::FILLED, cv::LINE_AA);
+        cv::polylines(canvas, frame.toCanvas(chromosome.axis), false, kAxisColour, 1, cv::LINE_AA);
 }
 
-cv::Rect markBox(cv::Point centre, int radius)
+// A thin ring on a white one: visible on bands of any shade, open in the middle.
+void drawRing(cv::Mat& canvas, const CentromereRing& ring)
 {
-    return {centre.x - radius, centre.y - radius, 2 * radius + 1, 2 * radius + 1};
+    cv::circle(canvas, ring.centre, ring.radius + 1, kWhite, 1, cv::LINE_AA);
+    cv::circle(canvas, ring.centre, ring.radius, ring.first ? kFirstColour : kSecondColour, 1, cv::LINE_AA);
+}
+
+// On a halo like the text's, so that it shows on a dark background too.
+void drawLeader(cv::Mat& canvas, const OverlayLabel& label, const cv::Scalar& colour)
+{
+    if (cv::norm(label.leaderTo - label.leaderFrom) < kShortestLeader)
+        return;
+    cv::line(canvas, label.leaderFrom, label.leaderTo, kWhite, kLeaderHalo, cv::LINE_AA);
+    cv::line(canvas, label.leaderFrom, label.leaderTo, colour, 1, cv::LINE_AA);
 }
 
 struct Range {
@@ -161,34 +140,21 @@ std::string rangeText(const char* name, Range range)
 
 } // namespace
 
-std::vector<cv::Rect> centromereMarkBoxes(const ImageResult& image)
-{
-    std::vector<cv::Rect> marks;
-    for (const ChromosomeResult& chromosome : image.chromosomes)
-        if (chromosome.located()) {
-            marks.push_back(markBox(chromosome.first.point, kFirstRadius + 1));
-            marks.push_back(markBox(chromosome.second.point, kSecondRadius));
-        }
-    return marks;
-}
-
-std::vector<cv::Rect> overlayLabelBoxes(const ImageResult& image, cv::Size canvas)
-{
-    std::vector<LabelRequest> requests;
-    for (const ChromosomeResult& chromosome : image.chromosomes)
-        requests.push_back({labelSize(labelOf(chromosome).text), chromosome.bbox});
-    return placeLabels(requests, canvas, centromereMarkBoxes(image));
-}
-
 cv::Mat drawOverlay(const cv::Mat& grey, const ImageResult& image)
 {
-    cv::Mat canvas;
-    cv::cvtColor(grey, canvas, cv::COLOR_GRAY2BGR);
+    const OverlayLayout layout = layOutOverlay(image);
+    cv::Mat canvas = framedCanvas(grey, layout.frame);
     for (const ChromosomeResult& chromosome : image.chromosomes)
-        drawChromosome(canvas, chromosome);
-    const std::vector<cv::Rect> boxes = overlayLabelBoxes(image, canvas.size());
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        drawLabel(canvas, labelOf(image.chromosomes[i]), boxes[i]);
+        drawChromosome(canvas, chromosome, layout.frame);
+    for (const CentromereRing& ring : layout.rings)
+        drawRing(canvas, ring);
+    // Every leader first: one that passes a label runs under its text, never across it.
+    for (std::size_t i = 0; i < layout.labels.size(); ++i)
+        drawLeader(canvas, layout.labels[i], labelColour(image.chromosomes[i]));
+    for (std::size_t i = 0; i < layout.labels.size(); ++i) {
+        const OverlayLabel& label = layout.labels[i];
+        drawOverlayText(canvas, label.id, label.value, label.box, labelColour(image.chromosomes[i]));
+    }
     return canvas;
 }
 

@@ -5,6 +5,7 @@
 #include "ImageInput.hpp"
 #include "MaskDerivation.hpp"
 #include "PathText.hpp"
+#include "ReadingOrder.hpp"
 #include "SpreadComponents.hpp"
 
 namespace chromosome_analyze {
@@ -78,7 +79,8 @@ void analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSetti
         result.polarity = decidePolarity(grey, mask, settings.polarity);
     const bool bright = result.polarity->bright;
     const cv::Mat chromosomes = mask.empty() ? deriveMask(grey, bright) : mask;
-    const std::vector<Component> components = spreadComponents(inkOf(grey, bright), chromosomes, settings.minArea);
+    const std::vector<Component> components =
+        inReadingOrder(spreadComponents(inkOf(grey, bright), chromosomes, settings.minArea));
     if (!holdsChromosome(components)) {
         result.error = "no chromosome found";
         return;
