@@ -15,8 +15,4 @@ namespace chromosome_analyze {
 /// in a third, labelled with its kind. Small images are enlarged (see layOutOverlay).
 cv::Mat drawOverlay(const cv::Mat& grey, const ImageResult& image);
 
-/// Plot of width, mean weighted grey and combined profile along the axis of `chromosome`,
-/// each scaled to the plot's height, with both candidates marked. Empty without sections.
-cv::Mat drawProfilePlot(const ChromosomeResult& chromosome);
-
 } // namespace chromosome_analyze

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "Drawing.hpp"
+#include "ProfilePlot.hpp"
 #include "Interruption.hpp"
 #include "OutputFiles.hpp"
 #include "PathText.hpp"
@@ -39,7 +40,7 @@ void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
     if (!settings.profiles)
         return;
     for (const ChromosomeResult& chromosome : result.chromosomes) {
-        const cv::Mat plot = drawProfilePlot(chromosome);
+        const cv::Mat plot = drawProfilePlot(chromosome, std::filesystem::path(result.file).filename().string());
         if (!plot.empty())
             noteFailure(result, writePicture(outDir, profilePlotFile(result.outputName, chromosome.id), plot));
     }

@@ -10,6 +10,7 @@
 
 #include "CollectedRun.hpp"
 #include "Drawing.hpp"
+#include "ProfilePlot.hpp"
 #include "Inputs.hpp"
 #include "Report.hpp"
 #include "Runner.hpp"
@@ -182,5 +183,5 @@ TEST(EndToEnd, PicturesDecodeToWhatWasDrawn)
     expectDecodesTo(outDir / "metaphase-overlay.png", drawOverlay(grey, results[0]));
     for (const ChromosomeResult& chromosome : results[0].chromosomes)
         expectDecodesTo(outDir / ("metaphase-profile-" + std::to_string(chromosome.id) + ".png"),
-                        drawProfilePlot(chromosome));
+                        drawProfilePlot(chromosome, "metaphase.png"));
 }
