@@ -5,12 +5,12 @@
 
 #include <pybind11/stl.h>
 
-#include "ImageAnalysis.hpp"
 #include "ImageArrays.hpp"
-#include "ImageInput.hpp"
 #include "JsonToPython.hpp"
-#include "Report.hpp"
 #include "Settings.hpp"
+#include "input/ImageInput.hpp"
+#include "report/Report.hpp"
+#include "run/ImageAnalysis.hpp"
 
 namespace py = pybind11;
 

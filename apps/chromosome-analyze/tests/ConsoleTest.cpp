@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Console.hpp"
+#include "run/Console.hpp"
 
 using namespace chromosome_analyze;
 

@@ -2,10 +2,10 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "Drawing.hpp"
-#include "ImageAnalysis.hpp"
-#include "LabelPlacement.hpp"
-#include "OverlayLayout.hpp"
+#include "report/Drawing.hpp"
+#include "report/LabelPlacement.hpp"
+#include "report/OverlayLayout.hpp"
+#include "run/ImageAnalysis.hpp"
 
 using namespace chromosome_analyze;
 

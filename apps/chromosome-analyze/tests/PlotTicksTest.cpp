@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PlotTicks.hpp"
+#include "report/PlotTicks.hpp"
 
 using namespace chromosome_analyze;
 

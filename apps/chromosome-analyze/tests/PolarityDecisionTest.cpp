@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
-#include "PolarityDecision.hpp"
+#include "mask/PolarityDecision.hpp"
 
 using namespace chromosome_analyze;
 

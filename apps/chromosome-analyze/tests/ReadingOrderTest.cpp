@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ReadingOrder.hpp"
+#include "components/ReadingOrder.hpp"
 
 using namespace chromosome_analyze;
 
