@@ -102,4 +102,5 @@ def test_sample_report_has_every_chromosome_located(sample_path):
 
 def test_an_image_without_chromosomes_reports_why():
     report = ca.analyze(np.full((40, 50), 255, np.uint8))
-    assert report == {"width": 50, "height": 40, "error": "no chromosome found", "chromosomes": []}
+    assert report == {"width": 50, "height": 40, "error": "no chromosome found", "chromosomes": [],
+                      "karyotype": {"formula": None, "automatic": True, "chromosomes": 0}}

@@ -9,10 +9,14 @@
 #include <system_error>
 #include <thread>
 
+#include "ChromosomeTable.hpp"
 #include "Drawing.hpp"
 #include "Interruption.hpp"
+#include "Karyogram.hpp"
 #include "OutputFiles.hpp"
+#include "PageData.hpp"
 #include "PathText.hpp"
+#include "ReportPage.hpp"
 #include "ReportStream.hpp"
 #include "Resume.hpp"
 
@@ -36,6 +40,9 @@ void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
 {
     if (settings.overlay)
         noteFailure(result, writePicture(outDir, overlayFile(result.outputName), drawOverlay(analysed.grey, result)));
+    if (settings.karyogram && wantsKaryogram(result))
+        noteFailure(result, writePicture(outDir, karyogramFile(result.outputName),
+                                         drawKaryogram(result, result.straightened).picture));
     if (!settings.profiles)
         return;
     for (const ChromosomeResult& chromosome : result.chromosomes) {
@@ -72,11 +79,13 @@ ImageResult analyseAndDraw(const ImageJob& job, const AnalysisSettings& settings
 }
 
 // The image's own file is one line, so that the files of runs split over many machines
-// concatenate into JSON Lines; the run's report gets the same line.
+// concatenate into JSON Lines; the run's report gets the same line, and so does the page's data.
 std::string imageReportLine(ImageResult& result, const RunInfo& run, const std::filesystem::path& outDir)
 {
     const std::string line = jsonLine(imageToJson(result, run));
-    const std::string error = writeFileAtomically(outDir, imageReportFile(result.outputName), line + "\n");
+    std::string error = writeFileAtomically(outDir, pageDataFile(result.outputName), pageDataScript(result, line));
+    if (error.empty())
+        error = writeFileAtomically(outDir, imageReportFile(result.outputName), line + "\n");
     if (error.empty())
         return line;
     noteFailure(result, error);
@@ -86,7 +95,7 @@ std::string imageReportLine(ImageResult& result, const RunInfo& run, const std::
 class Batch {
 public:
     Batch(const std::vector<ImageJob>& jobs, const AnalysisSettings& settings, const RunSetup& setup)
-        : jobs(jobs), settings(settings), setup(setup), report(setup.outDir, setup.run)
+        : jobs(jobs), settings(settings), setup(setup), report(setup.outDir, setup.run), table(setup.outDir)
     {
     }
 
@@ -108,6 +117,9 @@ public:
         outcome.stopSignal = stopSignal();
         addNotStarted(outcome.stopSignal);
         outcome.reportError = report.finish(outcome.stopSignal);
+        for (const std::string& error : {table.finish(), page.finish(setup.outDir)})
+            if (outcome.reportError.empty())
+                outcome.reportError = error;
         outcome.summary = report.summary();
         return outcome;
     }
@@ -145,7 +157,7 @@ private:
         try {
             Summary counts;
             counts.images = counts.failedImages = 1;
-            report.add(jsonLine(imageToJson(failedResult(jobs[index], error), setup.run)), counts);
+            record(jsonLine(imageToJson(failedResult(jobs[index], error), setup.run)), counts);
         } catch (...) {
             // Nothing is left to record it with; the summary then counts one image fewer.
         }
@@ -158,13 +170,13 @@ private:
             const std::optional<EarlierResult> earlier =
                 earlierResult(setup.outDir, job.outputName, pathText(job.image), setup.run.settings);
             if (earlier) {
-                report.add(earlier->line, earlier->counts);
+                record(earlier->line, earlier->counts);
                 return;
             }
         }
         ImageResult result = analyseAndDraw(job, settings, setup);
         const std::string line = imageReportLine(result, setup.run, setup.outDir);
-        report.add(line, summaryOf(result));
+        record(line, summaryOf(result));
         if (setup.onResult)
             setup.onResult(index, result);
     }
@@ -178,13 +190,26 @@ private:
         Summary counts;
         counts.images = counts.failedImages = counts.notAnalysed = 1;
         for (std::size_t index = std::min(next.load(), jobs.size()); index < jobs.size(); ++index)
-            report.add(jsonLine(notAnalysedToJson(pathText(jobs[index].image), setup.run, reason)), counts);
+            record(jsonLine(notAnalysedToJson(pathText(jobs[index].image), setup.run, reason)), counts);
+    }
+
+    // The entry goes into the report, the table and the page's index alike.
+    void record(const std::string& line, const Summary& counts)
+    {
+        report.add(line, counts);
+        const nlohmann::ordered_json entry = nlohmann::ordered_json::parse(line, nullptr, false);
+        if (entry.is_discarded())
+            return;
+        table.add(entry);
+        page.add(entry);
     }
 
     const std::vector<ImageJob>& jobs;
     const AnalysisSettings& settings;
     const RunSetup& setup;
     ReportStream report;
+    ChromosomeTable table;
+    ReportPage page;
     std::atomic<std::size_t> next{0};
     std::mutex progressMutex;
     std::size_t done = 0;
