@@ -14,13 +14,19 @@ using Json = nlohmann::ordered_json;
 // Small grey pictures: the fastest level already packs them to a few hundred bytes.
 constexpr int kPngLevel = 1;
 
+// A plot needs no more digits than a float holds; they halve the file.
+std::vector<float> plotted(const std::vector<double>& values)
+{
+    return std::vector<float>(values.begin(), values.end());
+}
+
 Json profilesToJson(const CrossSections& sections)
 {
     if (sections.widths.empty())
         return Json();
-    return Json{{"width", sections.widths},
-                {"mean", sections.means},
-                {"combined", sections.combined},
+    return Json{{"width", plotted(sections.widths)},
+                {"mean", plotted(sections.means)},
+                {"combined", plotted(sections.combined)},
                 {"first_entry", sections.firstEntry},
                 {"second_entry", sections.secondEntry}};
 }

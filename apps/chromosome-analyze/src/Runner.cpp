@@ -80,16 +80,20 @@ ImageResult analyseAndDraw(const ImageJob& job, const AnalysisSettings& settings
 
 // The image's own file is one line, so that the files of runs split over many machines
 // concatenate into JSON Lines; the run's report gets the same line, and so does the page's data.
-std::string imageReportLine(ImageResult& result, const RunInfo& run, const std::filesystem::path& outDir)
+// `entry` is left holding what the line says.
+std::string imageReportLine(ImageResult& result, const RunInfo& run, const std::filesystem::path& outDir,
+                            nlohmann::ordered_json& entry)
 {
-    const std::string line = jsonLine(imageToJson(result, run));
+    entry = imageToJson(result, run);
+    const std::string line = jsonLine(entry);
     std::string error = writeFileAtomically(outDir, pageDataFile(result.outputName), pageDataScript(result, line));
     if (error.empty())
         error = writeFileAtomically(outDir, imageReportFile(result.outputName), line + "\n");
     if (error.empty())
         return line;
     noteFailure(result, error);
-    return jsonLine(imageToJson(result, run));
+    entry = imageToJson(result, run);
+    return jsonLine(entry);
 }
 
 class Batch {
@@ -175,8 +179,9 @@ private:
             }
         }
         ImageResult result = analyseAndDraw(job, settings, setup);
-        const std::string line = imageReportLine(result, setup.run, setup.outDir);
-        record(line, summaryOf(result));
+        nlohmann::ordered_json entry;
+        const std::string line = imageReportLine(result, setup.run, setup.outDir, entry);
+        record(line, summaryOf(result), entry);
         if (setup.onResult)
             setup.onResult(index, result);
     }
@@ -194,14 +199,18 @@ private:
     }
 
     // The entry goes into the report, the table and the page's index alike.
-    void record(const std::string& line, const Summary& counts)
+    void record(const std::string& line, const Summary& counts, const nlohmann::ordered_json& entry)
     {
         report.add(line, counts);
-        const nlohmann::ordered_json entry = nlohmann::ordered_json::parse(line, nullptr, false);
-        if (entry.is_discarded())
-            return;
         table.add(entry);
         page.add(entry);
+    }
+
+    // As above, for an entry known by its line only.
+    void record(const std::string& line, const Summary& counts)
+    {
+        const nlohmann::ordered_json entry = nlohmann::ordered_json::parse(line, nullptr, false);
+        record(line, counts, entry.is_discarded() ? nlohmann::ordered_json::object() : entry);
     }
 
     const std::vector<ImageJob>& jobs;

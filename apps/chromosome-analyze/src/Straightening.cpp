@@ -12,13 +12,12 @@ namespace {
 
 // Background rows and columns kept around the outline.
 constexpr int kMargin = 3;
+// Past the outline's farthest corner: the outline's straight runs bulge between corners by
+// a pixel or two.
+constexpr int kReachBeyondOutline = 2 * kMargin;
 // The axis's direction at a point is taken from this many points either side: the rounded
 // axis moves in pixel steps, and a single step would tilt every row by 45 degrees.
 constexpr std::size_t kTangentReach = 4;
-// How far beyond the half-width the rows reach across and the axis is carried past its ends:
-// the search's axis stops short of the tips, by up to one and a half half-widths.
-constexpr double kReachPerHalfWidth = 2.0;
-constexpr int kSmallestReach = 4;
 constexpr float kInsideLevel = 127.5F; // the resampled mask is 0 or 255; halfway is the outline
 
 struct Frame {
@@ -41,20 +40,18 @@ Frame frameOf(const ChromosomeResult& chromosome, cv::Size image, int reach)
     return frame;
 }
 
-// The widest distance from the axis to the outline. The frame's edge counts as outline: a
-// chromosome cut by the image's edge ends there.
-double halfWidthOf(const Frame& frame, const std::vector<cv::Point>& axis)
+// How far the outline's farthest corner lies from the nearest axis point: the reach across
+// the axis and past its ends that takes in the whole chromosome, tips included.
+double outlineReach(const std::vector<cv::Point>& outline, const std::vector<cv::Point>& axis)
 {
-    cv::Mat bordered, distances;
-    cv::copyMakeBorder(frame.mask, bordered, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
-    cv::distanceTransform(bordered, distances, cv::DIST_L2, cv::DIST_MASK_PRECISE);
-    float widest = 0.0F;
-    for (const cv::Point& p : axis) {
-        const cv::Point local = p - frame.region.tl() + cv::Point(1, 1);
-        if (cv::Rect(cv::Point(0, 0), distances.size()).contains(local))
-            widest = std::max(widest, distances.at<float>(local));
+    double farthest = 0.0;
+    for (const cv::Point& corner : outline) {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const cv::Point& p : axis)
+            nearest = std::min(nearest, cv::norm(corner - p));
+        farthest = std::max(farthest, nearest);
     }
-    return widest;
+    return farthest;
 }
 
 cv::Point2d unit(cv::Point2d v)
@@ -161,17 +158,17 @@ StraightenedChromosome straighten(const cv::Mat& grey, const ChromosomeResult& c
 {
     if (!chromosome.located() || chromosome.axis.size() < 2 || grey.empty() || grey.type() != CV_8U)
         return {};
-    const Frame rough = frameOf(chromosome, grey.size(), 0);
-    const double halfWidth = halfWidthOf(rough, chromosome.axis);
-    const int reach = std::max(kSmallestReach, static_cast<int>(std::ceil(kReachPerHalfWidth * halfWidth))) + kMargin;
+    const int reach = static_cast<int>(std::ceil(outlineReach(chromosome.outline, chromosome.axis))) + kReachBeyondOutline;
     const Frame frame = frameOf(chromosome, grey.size(), reach);
     const cv::Mat region = grey(frame.region);
 
     const std::vector<cv::Point2d> along = unitSteps(chromosome.axis, reach);
     const SamplingMaps maps = mapsFor(along, reach, frame.region.tl());
-    cv::Mat sampled, inside;
-    cv::remap(region, sampled, maps.x, maps.y, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-    cv::remap(frame.mask, inside, maps.x, maps.y, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+    // Both pictures are sampled at the same points: the maps are brought to fixed point once.
+    cv::Mat fixedMap, fraction, sampled, inside;
+    cv::convertMaps(maps.x, maps.y, fixedMap, fraction, CV_16SC2);
+    cv::remap(region, sampled, fixedMap, fraction, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    cv::remap(frame.mask, inside, fixedMap, fraction, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
     cv::Mat outside = inside < kInsideLevel;
     sampled.setTo(backgroundOf(region, frame.mask), outside);
 
