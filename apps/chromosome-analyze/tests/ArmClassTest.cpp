@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "ArmClass.hpp"
+#include "measurement/ArmClass.hpp"
 
 using namespace chromosome_analyze;
 

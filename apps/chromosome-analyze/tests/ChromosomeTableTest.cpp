@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ChromosomeTable.hpp"
-#include "ReportPage.hpp"
+#include "report/ChromosomeTable.hpp"
+#include "report/ReportPage.hpp"
 
 using namespace chromosome_analyze;
 

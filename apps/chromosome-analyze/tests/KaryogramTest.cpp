@@ -2,7 +2,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "Karyogram.hpp"
+#include "report/Karyogram.hpp"
 
 using namespace chromosome_analyze;
 

@@ -4,7 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "Straightening.hpp"
+#include "measurement/Straightening.hpp"
 
 using namespace chromosome_analyze;
 
