@@ -15,9 +15,13 @@ constexpr int kMargin = 3;
 // Past the outline's farthest corner: the outline's straight runs bulge between corners by
 // a pixel or two.
 constexpr int kReachBeyondOutline = 2 * kMargin;
-// The axis's direction at a point is taken from this many points either side: the rounded
-// axis moves in pixel steps, and a single step would tilt every row by 45 degrees.
-constexpr std::size_t kTangentReach = 4;
+// The axis's direction at a point is taken from the points either side of it, at least this
+// many: the rounded axis moves in pixel steps, and a single step would tilt a row by 45 degrees.
+constexpr std::size_t kFewestTangentPoints = 4;
+// ... and as many as half the reach across: a chromosome bends over its width, not less, and
+// at the outline a row tilted by a few degrees more than its neighbour would shift by pixels,
+// drawing streaks across the straightened picture.
+constexpr int kReachPerTangentPoint = 2;
 constexpr float kInsideLevel = 127.5F; // the resampled mask is 0 or 255; halfway is the outline
 
 struct Frame {
@@ -62,10 +66,10 @@ cv::Point2d unit(cv::Point2d v)
 
 // Points one pixel apart along the polyline through `axis`, carried on straight for `extension`
 // pixels past each end.
-std::vector<cv::Point2d> unitSteps(const std::vector<cv::Point>& axis, double extension)
+std::vector<cv::Point2d> unitSteps(const std::vector<cv::Point>& axis, double extension, std::size_t tangentReach)
 {
     std::vector<cv::Point2d> along;
-    const cv::Point2d startDirection = unit(cv::Point2d(axis.front() - axis[std::min(kTangentReach, axis.size() - 1)]));
+    const cv::Point2d startDirection = unit(cv::Point2d(axis.front() - axis[std::min(tangentReach, axis.size() - 1)]));
     for (double s = extension; s >= 1.0; s -= 1.0)
         along.push_back(cv::Point2d(axis.front()) + startDirection * s);
     along.emplace_back(axis.front());
@@ -81,16 +85,16 @@ std::vector<cv::Point2d> unitSteps(const std::vector<cv::Point>& axis, double ex
     }
     const cv::Point2d last = along.back();
     const cv::Point2d endDirection =
-        unit(cv::Point2d(axis.back() - axis[axis.size() - 1 - std::min(kTangentReach, axis.size() - 1)]));
+        unit(cv::Point2d(axis.back() - axis[axis.size() - 1 - std::min(tangentReach, axis.size() - 1)]));
     for (double s = 1.0; s <= extension; s += 1.0)
         along.push_back(last + endDirection * s);
     return along;
 }
 
-cv::Point2d normalAt(const std::vector<cv::Point2d>& along, std::size_t i)
+cv::Point2d normalAt(const std::vector<cv::Point2d>& along, std::size_t i, std::size_t tangentReach)
 {
-    const std::size_t before = i >= kTangentReach ? i - kTangentReach : 0;
-    const std::size_t after = std::min(i + kTangentReach, along.size() - 1);
+    const std::size_t before = i >= tangentReach ? i - tangentReach : 0;
+    const std::size_t after = std::min(i + tangentReach, along.size() - 1);
     const cv::Point2d tangent = unit(along[after] - along[before]);
     return {-tangent.y, tangent.x};
 }
@@ -100,13 +104,13 @@ struct SamplingMaps {
     cv::Mat y;
 };
 
-SamplingMaps mapsFor(const std::vector<cv::Point2d>& along, int reach, cv::Point origin)
+SamplingMaps mapsFor(const std::vector<cv::Point2d>& along, int reach, std::size_t tangentReach, cv::Point origin)
 {
     SamplingMaps maps{cv::Mat(static_cast<int>(along.size()), 2 * reach + 1, CV_32F),
                       cv::Mat(static_cast<int>(along.size()), 2 * reach + 1, CV_32F)};
     for (int row = 0; row < maps.x.rows; ++row) {
         const cv::Point2d centre = along[static_cast<std::size_t>(row)] - cv::Point2d(origin);
-        const cv::Point2d normal = normalAt(along, static_cast<std::size_t>(row));
+        const cv::Point2d normal = normalAt(along, static_cast<std::size_t>(row), tangentReach);
         auto* xs = maps.x.ptr<float>(row);
         auto* ys = maps.y.ptr<float>(row);
         for (int column = 0; column < maps.x.cols; ++column) {
@@ -162,8 +166,10 @@ StraightenedChromosome straighten(const cv::Mat& grey, const ChromosomeResult& c
     const Frame frame = frameOf(chromosome, grey.size(), reach);
     const cv::Mat region = grey(frame.region);
 
-    const std::vector<cv::Point2d> along = unitSteps(chromosome.axis, reach);
-    const SamplingMaps maps = mapsFor(along, reach, frame.region.tl());
+    const std::size_t tangentReach =
+        std::max(kFewestTangentPoints, static_cast<std::size_t>(reach / kReachPerTangentPoint));
+    const std::vector<cv::Point2d> along = unitSteps(chromosome.axis, reach, tangentReach);
+    const SamplingMaps maps = mapsFor(along, reach, tangentReach, frame.region.tl());
     // Both pictures are sampled at the same points: the maps are brought to fixed point once.
     cv::Mat fixedMap, fraction, sampled, inside;
     cv::convertMaps(maps.x, maps.y, fixedMap, fraction, CV_16SC2);

@@ -80,6 +80,7 @@ TEST(Karyogram, ShortArmsUpCentromeresInLineOrderedByClassAndLengthCaptionsClear
     for (const KaryogramPlacement& p : sheet.placements)
         order.push_back(p.id);
     EXPECT_EQ(order, (std::vector<int>{2, 3, 8, 4, 7, 1}));
+    EXPECT_EQ(sheet.placements[0].chromosome.size(), image.straightened[1].image.size()) << "shown as they are";
 
     const cv::Rect whole(cv::Point(0, 0), sheet.picture.size());
     std::vector<cv::Rect> boxes;
@@ -102,6 +103,23 @@ TEST(Karyogram, ShortArmsUpCentromeresInLineOrderedByClassAndLengthCaptionsClear
     EXPECT_EQ(sheet.placements[0].centromereY, sheet.placements[1].centromereY);
     EXPECT_EQ(sheet.placements[4].centromereY, sheet.placements[5].centromereY);
     EXPECT_NE(sheet.placements[3].centromereY, sheet.placements[4].centromereY);
+}
+
+TEST(Karyogram, SmallChromosomesAreEnlargedAlikeWithTheirCentromereLine)
+{
+    // Pictures of 36 and 46 rows: the sheet shows them at twice their size.
+    const ImageResult image = imageOf({{1, 10, 20}, {2, 15, 25}});
+    const KaryogramSheet sheet = drawKaryogram(image, image.straightened);
+    ASSERT_EQ(sheet.placements.size(), 2U);
+    for (const KaryogramPlacement& p : sheet.placements) {
+        SCOPED_TRACE(p.id);
+        const StraightenedChromosome& own = image.straightened[static_cast<std::size_t>(p.id - 1)];
+        EXPECT_EQ(p.chromosome.size(), own.image.size() * 2);
+        EXPECT_EQ(p.centromereY - p.chromosome.y, 2 * own.centromereRow + 1);
+        const int x = p.chromosome.x + p.chromosome.width / 2;
+        EXPECT_EQ(sheet.picture.at<cv::Vec3b>(p.centromereY - 3, x)[0], kShortArmGrey);
+        EXPECT_EQ(sheet.picture.at<cv::Vec3b>(p.centromereY + 2, x)[0], kLongArmGrey);
+    }
 }
 
 TEST(Karyogram, OnlyForImagesWithTwoLocatedChromosomes)

@@ -1,6 +1,7 @@
 #include "report/Karyogram.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -20,6 +21,8 @@ constexpr int kRowGap = 18;
 constexpr int kCaptionGap = 5;
 constexpr int kLineGap = 4;
 constexpr int kFewestLocated = 2;
+constexpr double kReadableLength = 80.0;
+constexpr int kLargestScale = 4;
 constexpr const char* kNotDrawnLead = "Not drawn:";
 constexpr int kFont = cv::FONT_HERSHEY_SIMPLEX;
 constexpr double kCaptionScale = 0.4;
@@ -33,7 +36,7 @@ const cv::Scalar kCentromereColour(40, 40, 220);
 
 struct Item {
     const ChromosomeResult* chromosome;
-    const StraightenedChromosome* straightened;
+    StraightenedChromosome shown; ///< the straightened picture as the sheet shows it, enlarged
     ArmClass armClass;
     std::vector<std::string> caption;
 };
@@ -52,14 +55,39 @@ std::string fixed(const char* format, double value)
     return text;
 }
 
-std::vector<Item> itemsOf(const ImageResult& image, const std::vector<StraightenedChromosome>& straightened)
+// Small chromosomes are enlarged by a whole factor, so that their bands show: the median one
+// to about kReadableLength rows.
+int scaleFor(const std::vector<StraightenedChromosome>& straightened)
+{
+    std::vector<int> lengths;
+    for (const StraightenedChromosome& s : straightened)
+        if (!s.image.empty())
+            lengths.push_back(s.image.rows);
+    if (lengths.empty())
+        return 1;
+    auto middle = lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2);
+    std::nth_element(lengths.begin(), middle, lengths.end());
+    return std::clamp(static_cast<int>(std::lround(kReadableLength / *middle)), 1, kLargestScale);
+}
+
+StraightenedChromosome enlarged(const StraightenedChromosome& straightened, int scale)
+{
+    if (scale == 1)
+        return straightened;
+    StraightenedChromosome shown;
+    cv::resize(straightened.image, shown.image, cv::Size(), scale, scale, cv::INTER_LINEAR);
+    shown.centromereRow = straightened.centromereRow * scale + scale / 2;
+    return shown;
+}
+
+std::vector<Item> itemsOf(const ImageResult& image, const std::vector<StraightenedChromosome>& straightened, int scale)
 {
     std::vector<Item> items;
     for (std::size_t i = 0; i < image.chromosomes.size() && i < straightened.size(); ++i) {
         const ChromosomeResult& chromosome = image.chromosomes[i];
         if (straightened[i].image.empty())
             continue;
-        items.push_back({&chromosome, &straightened[i], armClassOf(armRatio(chromosome.shortArm, chromosome.longArm)),
+        items.push_back({&chromosome, enlarged(straightened[i], scale), armClassOf(armRatio(chromosome.shortArm, chromosome.longArm)),
                          {std::to_string(chromosome.id), "L " + fixed("%.1f", chromosome.axisLength),
                           "CI " + fixed("%.2f", chromosome.centromericIndex)}});
     }
@@ -75,7 +103,7 @@ int lineHeight() { return textSize("Ag", kCaptionScale).height + kLineGap; }
 
 int cellWidth(const Item& item)
 {
-    int width = item.straightened->image.cols;
+    int width = item.shown.image.cols;
     for (const std::string& line : item.caption)
         width = std::max(width, textSize(line, kCaptionScale).width);
     return width;
@@ -160,22 +188,22 @@ int place(const SheetRow& row, int top, std::vector<KaryogramPlacement>& placeme
 {
     int above = 0, below = 0;
     for (const Item* item : row.items) {
-        above = std::max(above, item->straightened->centromereRow);
-        below = std::max(below, item->straightened->image.rows - item->straightened->centromereRow);
+        above = std::max(above, item->shown.centromereRow);
+        below = std::max(below, item->shown.image.rows - item->shown.centromereRow);
     }
     const int line = top + above;
     const int captionTop = line + below + kCaptionGap;
     int x = kBorder + kClassColumn;
     for (const Item* item : row.items) {
         const int cell = cellWidth(*item);
-        const cv::Mat& picture = item->straightened->image;
+        const cv::Mat& picture = item->shown.image;
         int captionWidth = 0;
         for (const std::string& text : item->caption)
             captionWidth = std::max(captionWidth, textSize(text, kCaptionScale).width);
         KaryogramPlacement placement;
         placement.id = item->chromosome->id;
         placement.chromosome =
-            cv::Rect(x + (cell - picture.cols) / 2, line - item->straightened->centromereRow, picture.cols, picture.rows);
+            cv::Rect(x + (cell - picture.cols) / 2, line - item->shown.centromereRow, picture.cols, picture.rows);
         placement.caption = cv::Rect(x + (cell - captionWidth) / 2, captionTop, captionWidth,
                                      static_cast<int>(item->caption.size()) * lineHeight());
         placement.centromereY = line;
@@ -197,7 +225,7 @@ void putLines(cv::Mat& sheet, const std::vector<std::string>& lines, cv::Point a
 void drawItem(cv::Mat& sheet, const Item& item, const KaryogramPlacement& placement)
 {
     cv::Mat colour;
-    cv::cvtColor(item.straightened->image, colour, cv::COLOR_GRAY2BGR);
+    cv::cvtColor(item.shown.image, colour, cv::COLOR_GRAY2BGR);
     colour.copyTo(sheet(placement.chromosome));
     const int y = placement.centromereY;
     cv::line(sheet, cv::Point(placement.chromosome.x - kTickLength, y), cv::Point(placement.chromosome.x - 1, y),
@@ -223,7 +251,8 @@ bool wantsKaryogram(const ImageResult& image)
 
 KaryogramSheet drawKaryogram(const ImageResult& image, const std::vector<StraightenedChromosome>& straightened)
 {
-    const std::vector<Item> items = itemsOf(image, straightened);
+    const int scale = scaleFor(straightened);
+    const std::vector<Item> items = itemsOf(image, straightened, scale);
     int widest = kSheetWidth;
     for (const Item& item : items)
         widest = std::max(widest, cellWidth(item) + 2 * kBorder + kClassColumn);
@@ -232,7 +261,8 @@ KaryogramSheet drawKaryogram(const ImageResult& image, const std::vector<Straigh
     const std::string formula = karyotypeFormula(image.chromosomes);
     const std::vector<std::string> title{std::filesystem::path(image.file).filename().string(),
                                          (formula.empty() ? "no chromosome located" : formula) +
-                                             "  (automatic: counts only the chromosomes analysed)"};
+                                             "  (automatic: counts only the chromosomes analysed)" +
+                                             (scale > 1 ? "; shown at " + std::to_string(scale) + "x" : "")};
     int width = contentWidth(rows);
     for (const std::string& line : title)
         width = std::max(width, textSize(line, kTitleScale).width + 2 * kBorder);

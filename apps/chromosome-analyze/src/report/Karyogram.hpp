@@ -31,7 +31,8 @@ bool wantsKaryogram(const ImageResult& image);
 /// The sheet of `image`: its straightened chromosomes (`straightened`, one per chromosome entry)
 /// short arm up, grouped by arm class (m, sm, st, t), longest first within a group, the
 /// centromeres of a sheet row on one line, each captioned with its id, length and centromeric
-/// index; the karyotype formula on top, the entries not drawn listed below.
+/// index; the karyotype formula on top, the entries not drawn listed below. Small chromosomes
+/// are shown enlarged by a whole factor (said on top), all of a sheet alike.
 KaryogramSheet drawKaryogram(const ImageResult& image, const std::vector<StraightenedChromosome>& straightened);
 
 } // namespace chromosome_analyze
