@@ -3,6 +3,8 @@
 #include <numeric>
 #include <vector>
 
+#include "UnionFind.hpp"
+
 namespace chromosome_analyze {
 
 namespace {
@@ -66,15 +68,7 @@ public:
     int large() const { return large_; }
 
 private:
-    int find(int pixel)
-    {
-        while (parent_[static_cast<std::size_t>(pixel)] != pixel) {
-            int& up = parent_[static_cast<std::size_t>(pixel)];
-            up = parent_[static_cast<std::size_t>(up)]; // path halving
-            pixel = up;
-        }
-        return pixel;
-    }
+    int find(int pixel) { return rootOf(parent_, pixel); }
 
     bool isLarge(int area) const { return area >= minArea_; }
 
