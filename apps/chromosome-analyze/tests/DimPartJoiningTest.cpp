@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "DimPartJoining.hpp"
+#include "mask/DimPartJoining.hpp"
 
 using namespace chromosome_analyze;
 

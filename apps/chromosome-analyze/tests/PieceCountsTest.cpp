@@ -2,7 +2,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "PieceCounts.hpp"
+#include "components/PieceCounts.hpp"
 
 using namespace chromosome_analyze;
 
