@@ -7,13 +7,13 @@
 #include <opencv2/core.hpp>
 
 #include "Settings.hpp"
+#include "measurement/TerminalCentromere.hpp"
 #include "components/Components.hpp"
 
 namespace chromosome_analyze {
 
 /// Cross-section series along the smoothed axis, entry j taken at axis point j + 1, and the
 /// profile entries of the two candidates (-1 when unknown), as the centromere search saw them.
-/// Filled only when plots are asked for.
 struct CrossSections {
     std::vector<double> widths;
     std::vector<double> means;
@@ -44,6 +44,7 @@ struct ChromosomeResult {
     Candidate first;
     Candidate second;
     double ranking = 0.0;
+    std::optional<TerminalCentromere> terminal; ///< set when the centromere is at a tip; the arms follow it
     double centromericIndex = 0.0;
     double shortArm = 0.0;
     double longArm = 0.0;

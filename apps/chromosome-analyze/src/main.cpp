@@ -69,8 +69,10 @@ int run(const RunOptions& options)
     Console console(std::cerr, !options.quiet && isatty(STDERR_FILENO));
     setup.progress = [&console](std::size_t done, std::size_t total) { console.progress(done, total); };
     setup.onFailure = [&console](const std::string& file, const std::string& error) { console.failure(file, error); };
-    // The images already keep every core busy; OpenCV's own threads would only compete.
-    if (setup.workers > 1)
+    // The workers are the parallelism: OpenCV's own threads would only compete with them, and
+    // wait in their pool between the many small calls of one image. A single image analysed
+    // alone keeps them for its large filters.
+    if (setup.workers > 1 || jobs.size() > 1)
         cv::setNumThreads(1);
     stopOnSignals();
     const RunOutcome outcome = runJobs(jobs, options.settings, setup);

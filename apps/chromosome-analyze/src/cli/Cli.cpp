@@ -135,6 +135,7 @@ void addOutputOptions(CLI::App& app, RunOptions& options)
     app.add_flag("--profiles", options.settings.profiles, "Also write a profile plot per chromosome")
         ->group(kOutputGroup);
     app.add_flag("!--no-overlay", options.settings.overlay, "Write no overlay pictures")->group(kOutputGroup);
+    app.add_flag("!--no-karyogram", options.settings.karyogram, "Write no karyogram sheets")->group(kOutputGroup);
 }
 
 void addRunOptions(CLI::App& app, RunOptions& options)

@@ -9,6 +9,8 @@
 
 #include "output/OutputFiles.hpp"
 #include "output/PathText.hpp"
+#include "report/Karyogram.hpp"
+#include "report/KaryotypeFields.hpp"
 
 namespace chromosome_analyze {
 
@@ -29,6 +31,12 @@ Json pointsToJson(const std::vector<cv::Point>& points)
 Json candidateToJson(const Candidate& candidate)
 {
     return Json{{"point", pointToJson(candidate.point)}, {"confidence", candidate.confidence}};
+}
+
+// Why the centromere is at a tip: the short arm then ends where it starts, at `p_arm_end`.
+Json terminalToJson(const TerminalCentromere& terminal)
+{
+    return Json{{"evidence", kTerminalEvidence}, {"from_tip", terminal.fromTip}};
 }
 
 Json messagesToJson(const ChromosomeResult& chromosome)
@@ -55,6 +63,7 @@ Json chromosomeToJson(const ChromosomeResult& chromosome)
     entry["first"] = located ? candidateToJson(chromosome.first) : Json();
     entry["second"] = located ? candidateToJson(chromosome.second) : Json();
     entry["ranking"] = located ? Json(chromosome.ranking) : Json();
+    entry["terminal"] = located && chromosome.terminal ? terminalToJson(*chromosome.terminal) : Json();
     entry["centromeric_index"] = located ? Json(chromosome.centromericIndex) : Json();
     entry["arm_lengths"] = located ? Json::array({chromosome.shortArm, chromosome.longArm}) : Json();
     entry["p_arm_end"] = located ? pointToJson(chromosome.shortArmEnd) : Json();
@@ -114,6 +123,7 @@ Json settingsToJson(const AnalysisSettings& settings, const std::filesystem::pat
                 {"min_area", settings.minArea},
                 {"profiles", settings.profiles},
                 {"overlay", settings.overlay},
+                {"karyogram", settings.karyogram},
                 {"max_pixels", settings.maxPixels},
                 {"mask", optionalPath(mask)},
                 {"masks", optionalPath(maskFolder)}};
@@ -135,7 +145,8 @@ Summary& Summary::operator+=(const Summary& other)
 RunInfo newRun(const AnalysisSettings& settings, const std::filesystem::path& mask,
                const std::filesystem::path& maskFolder)
 {
-    return {randomRunId(), utcNow(), settingsToJson(settings, mask, maskFolder), settings.overlay};
+    return {randomRunId(), utcNow(), settingsToJson(settings, mask, maskFolder), settings.overlay,
+            settings.karyogram};
 }
 
 Json runToJson(const RunInfo& run)
@@ -154,12 +165,16 @@ Json imageToJson(const ImageResult& image, const RunInfo& run)
     entry["error"] = image.error.empty() ? Json() : Json(image.error);
     entry["polarity"] = image.polarity ? Json(polarityName(image.polarity->bright)) : Json();
     entry["polarity_decided_by"] = image.polarity ? Json(image.polarity->decidedBy) : Json();
+    const bool karyogram = run.karyogram && wantsKaryogram(image);
     entry["outputs"] = {{"report", imageReportFile(image.outputName)},
-                        {"overlay", overlay ? Json(overlayFile(image.outputName)) : Json()}};
+                        {"overlay", overlay ? Json(overlayFile(image.outputName)) : Json()},
+                        {"karyogram", karyogram ? Json(karyogramFile(image.outputName)) : Json()},
+                        {"page", run.id.empty() ? Json() : Json(pageDataFile(image.outputName))}};
     Json chromosomes = Json::array();
     for (const ChromosomeResult& chromosome : image.chromosomes)
         chromosomes.push_back(chromosomeToJson(chromosome));
     entry["chromosomes"] = chromosomes;
+    addKaryotypeFields(image, entry);
     return entry;
 }
 

@@ -81,14 +81,15 @@ void analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSetti
     const cv::Mat chromosomes = mask.empty() ? deriveMask(grey, bright) : mask;
     const std::vector<Component> components =
         inReadingOrder(spreadComponents(inkOf(grey, bright), chromosomes, settings.minArea));
-    if (!holdsChromosome(components)) {
+    // What was found is listed even when none of it is a chromosome, so that the report says
+    // what the image held instead.
+    if (!holdsChromosome(components))
         result.error = "no chromosome found";
-        return;
-    }
     for (const Component& component : components)
         result.chromosomes.push_back(component.kind == ComponentKind::Chromosome
                                          ? analyseChromosome(grey, component, settings)
                                          : describeUnanalysed(component));
+    result.straightened = straightenAll(grey, result.chromosomes);
 }
 
 } // namespace chromosome_analyze

@@ -11,6 +11,7 @@
 #include "input/ImageInput.hpp"
 #include "mask/PolarityDecision.hpp"
 #include "measurement/ChromosomeMeasurement.hpp"
+#include "measurement/Straightening.hpp"
 
 namespace chromosome_analyze {
 
@@ -30,6 +31,7 @@ struct ImageResult {
     std::string error;
     std::optional<PolarityDecision> polarity; ///< unset until the pixels are read
     std::vector<ChromosomeResult> chromosomes;
+    std::vector<StraightenedChromosome> straightened; ///< one per entry of `chromosomes`
 };
 
 /// The result and the grey pixels the pictures are drawn on (empty when unreadable).
