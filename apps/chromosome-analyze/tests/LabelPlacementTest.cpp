@@ -80,11 +80,35 @@ void expectLegible(const ImageResult& image)
     }
 }
 
+// A brightfield spread drawn as pixels: 7 x 4 bars with a waist, closer together across than a
+// label is wide, analysed as the program analyses an image.
+ImageResult analysedDenseSpread()
+{
+    constexpr int kColumns = 7;
+    constexpr int kRows = 4;
+    cv::Mat grey(4 * 50 + 20, kColumns * 22 + 20, CV_8UC1, cv::Scalar(215));
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            const cv::Rect bar(12 + 22 * column, 12 + 50 * row, 9, 32);
+            grey(bar).setTo(70);
+            grey(cv::Rect(bar.x, bar.y + 12, 2, 3)).setTo(215);
+            grey(cv::Rect(bar.br().x - 2, bar.y + 12, 2, 3)).setTo(215);
+        }
+    cv::GaussianBlur(grey, grey, {3, 3}, 0.8);
+    ImageResult image;
+    analysePixels(grey, cv::Mat(), AnalysisSettings{}, image);
+    return image;
+}
+
 } // namespace
 
 TEST(OverlayLayout, LabelsOfADenseSpreadAreLegible)
 {
     expectLegible(denseSpread());
+    const ImageResult analysed = analysedDenseSpread();
+    ASSERT_TRUE(analysed.error.empty()) << analysed.error;
+    EXPECT_EQ(analysed.chromosomes.size(), 28U);
+    expectLegible(analysed);
 }
 
 TEST(OverlayLayout, ACropIsEnlargedSoItsLabelFitsBesideIt)
