@@ -9,7 +9,7 @@ namespace chromosome_analyze {
 namespace {
 
 // A shorter side of this many canvas pixels holds a label above and below its chromosome.
-constexpr int kReadableSide = 240;
+constexpr int kReadableSide = 160;
 // Beyond this a crop's pixels are blocks larger than any mark drawn on them.
 constexpr int kMaxScale = 12;
 // Room for a label and its gap on every side of an enlarged image.
