@@ -1,6 +1,7 @@
 #include "report/OverlayFrame.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <opencv2/imgproc.hpp>
 
@@ -14,6 +15,16 @@ constexpr int kReadableSide = 160;
 constexpr int kMaxScale = 12;
 // Room for a label and its gap on every side of an enlarged image.
 constexpr int kMargin = 24;
+// The labels of a dense spread find places clear of each other, their chromosomes' rings and
+// the picture's edges while they cover at most this share of it.
+constexpr double kLabelShare = 0.25;
+
+int scaleForLabels(cv::Size size, double labelArea)
+{
+    const double needed = labelArea / kLabelShare;
+    const double area = static_cast<double>(size.width) * size.height;
+    return area > 0.0 ? static_cast<int>(std::ceil(std::sqrt(needed / area))) : 1;
+}
 
 } // namespace
 
@@ -36,11 +47,12 @@ std::vector<cv::Point> OverlayFrame::toCanvas(const std::vector<cv::Point>& poin
     return mapped;
 }
 
-OverlayFrame overlayFrameFor(cv::Size size)
+OverlayFrame overlayFrameFor(cv::Size size, double labelArea)
 {
     OverlayFrame frame;
     const int shorter = std::max(1, std::min(size.width, size.height));
-    frame.scale = std::clamp((kReadableSide + shorter - 1) / shorter, 1, kMaxScale);
+    const int readable = (kReadableSide + shorter - 1) / shorter;
+    frame.scale = std::clamp(std::max(readable, scaleForLabels(size, labelArea)), 1, kMaxScale);
     frame.margin = frame.scale > 1 ? kMargin : 0;
     frame.canvas = {size.width * frame.scale + 2 * frame.margin, size.height * frame.scale + 2 * frame.margin};
     return frame;

@@ -21,9 +21,10 @@ struct OverlayFrame {
     std::vector<cv::Point> toCanvas(const std::vector<cv::Point>& points) const;
 };
 
-/// The frame of an image of `size`: enlarged until its shorter side reaches a readable size
-/// (at most 12 times), with a margin a label fits in when it is enlarged at all.
-OverlayFrame overlayFrameFor(cv::Size size);
+/// The frame of an image of `size` whose labels cover `labelArea` canvas pixels in all: enlarged
+/// (at most 12 times) until its shorter side reaches a readable size and the picture has room
+/// for its labels, with a margin a label fits in when it is enlarged at all.
+OverlayFrame overlayFrameFor(cv::Size size, double labelArea);
 
 /// `grey` enlarged and framed by `frame`, in colour, the margin white.
 cv::Mat framedCanvas(const cv::Mat& grey, const OverlayFrame& frame);

@@ -85,13 +85,18 @@ cv::Rect ringBox(const CentromereRing& ring)
 OverlayLayout layOutOverlay(const ImageResult& image)
 {
     OverlayLayout layout;
-    layout.frame = overlayFrameFor({image.width, image.height});
-    std::vector<LabelRequest> requests;
+    double labelArea = 0.0;
     for (const ChromosomeResult& chromosome : image.chromosomes) {
-        addRings(chromosome, layout.frame, layout.rings);
         OverlayLabel label{std::to_string(chromosome.id), valueOf(chromosome), {}, {}, {}};
-        requests.push_back({overlayTextSize(label.id, label.value), layout.frame.toCanvas(chromosome.bbox)});
+        label.box = cv::Rect(cv::Point(0, 0), overlayTextSize(label.id, label.value));
+        labelArea += label.box.area();
         layout.labels.push_back(label);
+    }
+    layout.frame = overlayFrameFor({image.width, image.height}, labelArea);
+    std::vector<LabelRequest> requests;
+    for (std::size_t i = 0; i < image.chromosomes.size(); ++i) {
+        addRings(image.chromosomes[i], layout.frame, layout.rings);
+        requests.push_back({layout.labels[i].box.size(), layout.frame.toCanvas(image.chromosomes[i].bbox)});
     }
     std::vector<cv::Rect> rings;
     for (const CentromereRing& ring : layout.rings)
