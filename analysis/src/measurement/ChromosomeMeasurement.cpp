@@ -240,6 +240,7 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
         return result;
     const AxisExtent extent = extentOf(traced, frame.mask);
     const double halfWidth = halfWidthAlong(traced, frame.mask);
+    result.halfWidth = halfWidth;
     result.settings = searchSettingsFor(settings, halfWidth);
     const std::vector<cv::Point> axis = withoutEndCaps(withoutRepeats(insideImage(smoothed, frame.origin, grey.size())),
                                                        traced, extent, kEndCapPerHalfWidth * halfWidth);
