@@ -125,9 +125,15 @@ RunInfo newRun(const AnalysisSettings& settings, const std::filesystem::path& ma
     return {randomRunId(), utcNow(), settingsToJson(settings, mask, maskFolder), settings.overlay};
 }
 
+RunInfo newRun(const Json& settings, const std::string& version)
+{
+    const bool overlay = settings.contains("overlay") && settings["overlay"] == true;
+    return {randomRunId(), utcNow(), settings, overlay, version};
+}
+
 Json runToJson(const RunInfo& run)
 {
-    return Json{{"id", run.id}, {"started", run.started}, {"settings", run.settings}};
+    return Json{{"id", run.id}, {"started", run.started}, {"version", run.version}, {"settings", run.settings}};
 }
 
 Json imageToJson(const ImageResult& image, const RunInfo& run)

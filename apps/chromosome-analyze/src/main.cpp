@@ -15,6 +15,7 @@
 #include "Cli.hpp"
 #include "Inputs.hpp"
 #include "Interruption.hpp"
+#include "MergeCommand.hpp"
 #include "OutputFiles.hpp"
 #include "OutputFolder.hpp"
 #include "PathText.hpp"
@@ -100,6 +101,8 @@ int run(const RunOptions& options)
 int main(int argc, char** argv)
 {
     try {
+        if (argc > 1 && std::string(argv[1]) == kMergeCommand)
+            return mergeCommand(argc - 1, argv + 1);
         const ParsedCommandLine parsed = parseCommandLine(argc, argv, kSamplePath);
         if (!parsed.run)
             return parsed.exitCode;
