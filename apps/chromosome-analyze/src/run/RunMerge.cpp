@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -181,16 +182,19 @@ private:
     // Second pass: each kept entry, its per-image file and its pictures into the merged folder.
     void writeMerged()
     {
-        ReportStream report(outDir, newRun(runs.front().settings, runs.front().version));
+        report.emplace(outDir, newRun(runs.front().settings, runs.front().version));
         for (std::uint32_t run = 0; run < runDirs.size() && outcome.error.empty(); ++run)
-            writeRun(run, report);
+            writeRun(run);
         if (!outcome.error.empty())
             return;
-        succeeded(report.finish(0));
-        outcome.summary = report.summary();
+        succeeded(report->finish(0));
+        outcome.summary = report->summary();
     }
 
-    void writeRun(std::uint32_t run, ReportStream& report)
+    // What sums up the run is made from the kept entries, as a run makes it from its own.
+    void record(const std::string& line, const Summary& counts) { report->add(line, counts); }
+
+    void writeRun(std::uint32_t run)
     {
         RunReportReader reader(runDirs[run]);
         std::map<std::string, std::string> renamed; // the run's output names to the merged ones
@@ -205,19 +209,19 @@ private:
             if (chosen->second.run != run || chosen->second.written)
                 continue;
             chosen->second.written = true;
-            writeEntry(line, entry, renamed, report);
+            writeEntry(line, entry, renamed);
         }
         if (outcome.error.empty() && succeeded(reader.error()))
             copyOwnedFiles(runDirs[run], renamed);
     }
 
-    void writeEntry(std::string& line, Json& entry, std::map<std::string, std::string>& renamed, ReportStream& report)
+    void writeEntry(std::string& line, Json& entry, std::map<std::string, std::string>& renamed)
     {
         try {
             Summary counts = summaryOf(entry);
             if (!isComplete(entry)) {
                 counts.notAnalysed = 1;
-                report.add(line, counts);
+                record(line, counts);
                 return;
             }
             const std::string reportName = entry["outputs"]["report"].get<std::string>();
@@ -236,7 +240,7 @@ private:
             renamed.emplace(name, merged);
             if (!succeeded(writeFileAtomically(outDir, imageReportFile(merged), line + "\n")))
                 return;
-            report.add(line, counts);
+            record(line, counts);
         } catch (const nlohmann::json::exception&) {
             fail("an entry of " + entry["file"].get<std::string>() + " is damaged");
         }
@@ -276,6 +280,7 @@ private:
     std::vector<RunIdentity> runs;
     std::unordered_map<std::string, Choice> choices;
     std::unordered_set<std::string> taken{std::filesystem::path(kRunReportFile).stem().string()};
+    std::optional<ReportStream> report;
     MergeOutcome outcome;
 };
 
