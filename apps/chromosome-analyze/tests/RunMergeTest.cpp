@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Version.hpp"
+#include "report/PageData.hpp"
 #include "report/ReportStream.hpp"
 #include "run/RunMerge.hpp"
 #include "ScratchFolder.hpp"
@@ -57,6 +58,7 @@ void writeRun(const fs::path& dir, const std::vector<FakeImage>& images, const F
         const std::string line = jsonLine(imageToJson(result, run));
         std::ofstream(dir / (image.outputName + ".json")) << line << "\n";
         std::ofstream(dir / (image.outputName + "-overlay.png")) << dir.filename().string();
+        std::ofstream(dir / (image.outputName + "-page.js")) << pageDataScript(result, line);
         report.add(line, summaryOf(result));
     }
     ASSERT_EQ(report.finish(0), "");
@@ -150,7 +152,14 @@ TEST(RunMerge, GivesOutputNamesTakenTwiceTheProgramsSuffix)
         EXPECT_EQ(entry.front()["outputs"]["overlay"], name + "-overlay.png");
         EXPECT_EQ(readJson(root / "merged" / (name + ".json")), entry.front());
         EXPECT_TRUE(fs::exists(root / "merged" / (name + "-overlay.png")));
+        // The page data names the image and holds its entry, as the report now has it.
+        const std::string line = contents(root / "merged" / (name + ".json"));
+        EXPECT_EQ(contents(root / "merged" / (name + "-page.js")).rfind("chromosomePage.load(\"" + name + "\", " +
+                                                                        line.substr(0, line.size() - 1) + ", "),
+                  0U);
     }
+    EXPECT_TRUE(fs::exists(root / "merged" / "chromosomes.csv"));
+    EXPECT_TRUE(fs::exists(root / "merged" / "report.html"));
     EXPECT_EQ(contents(root / "merged" / "cell-2-profile-1.png"), "plot");
     EXPECT_FALSE(fs::exists(root / "merged" / "stale.json"));
 }

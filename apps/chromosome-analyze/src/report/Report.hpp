@@ -30,6 +30,7 @@ struct RunInfo {
     std::string started;
     nlohmann::ordered_json settings;
     bool overlay = true; ///< whether overlays are written
+    bool karyogram = true; ///< whether karyogram sheets are written (for spreads)
     std::string version = kVersion;
 };
 

@@ -1,6 +1,8 @@
 #include "run/RunMerge.hpp"
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -11,6 +13,9 @@
 #include "output/OutputFiles.hpp"
 #include "output/OutputFolder.hpp"
 #include "output/PathText.hpp"
+#include "report/ChromosomeTable.hpp"
+#include "report/PageData.hpp"
+#include "report/ReportPage.hpp"
 #include "report/ReportStream.hpp"
 #include "report/RunReportReader.hpp"
 
@@ -27,6 +32,14 @@ struct Choice {
     std::uint32_t run = 0;
     bool complete = false;
     bool written = false;
+};
+
+// A kept image's output name in the merged folder and, when that differs from its own, its
+// entry's line before and after.
+struct Renamed {
+    std::string merged;
+    std::string oldLine;
+    std::string newLine;
 };
 
 // A run's identity as the merge checks it: what the report's run object says.
@@ -75,6 +88,16 @@ std::string mismatch(const std::filesystem::path& run, const RunIdentity& identi
 bool endsWith(const std::string& text, const std::string& suffix)
 {
     return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Each output file of the image, named after `name`, is named after `merged` instead.
+void renameOutputs(Json& outputs, const std::string& name, const std::string& merged)
+{
+    for (auto& item : outputs.items()) {
+        Json& file = item.value();
+        if (file.is_string() && file.get<std::string>().compare(0, name.size(), name) == 0)
+            file = merged + file.get<std::string>().substr(name.size());
+    }
 }
 
 bool isComplete(const Json& entry) { return !entry["outputs"].is_null(); }
@@ -183,21 +206,29 @@ private:
     void writeMerged()
     {
         report.emplace(outDir, newRun(runs.front().settings, runs.front().version));
+        table.emplace(outDir);
         for (std::uint32_t run = 0; run < runDirs.size() && outcome.error.empty(); ++run)
             writeRun(run);
         if (!outcome.error.empty())
             return;
-        succeeded(report->finish(0));
+        if (succeeded(report->finish(0)) && succeeded(table->finish()))
+            succeeded(page.finish(outDir));
         outcome.summary = report->summary();
     }
 
-    // What sums up the run is made from the kept entries, as a run makes it from its own.
-    void record(const std::string& line, const Summary& counts) { report->add(line, counts); }
+    // What sums up the run (report, table, page) is made from the kept entries, as a run makes
+    // it from its own.
+    void record(const std::string& line, const Summary& counts, const Json& entry)
+    {
+        report->add(line, counts);
+        table->add(entry);
+        page.add(entry);
+    }
 
     void writeRun(std::uint32_t run)
     {
         RunReportReader reader(runDirs[run]);
-        std::map<std::string, std::string> renamed; // the run's output names to the merged ones
+        std::map<std::string, Renamed> renamed; // by the run's output names
         std::string line;
         Json entry;
         while (outcome.error.empty() && reader.next(line, entry)) {
@@ -215,13 +246,13 @@ private:
             copyOwnedFiles(runDirs[run], renamed);
     }
 
-    void writeEntry(std::string& line, Json& entry, std::map<std::string, std::string>& renamed)
+    void writeEntry(std::string& line, Json& entry, std::map<std::string, Renamed>& renamed)
     {
         try {
             Summary counts = summaryOf(entry);
             if (!isComplete(entry)) {
                 counts.notAnalysed = 1;
-                record(line, counts);
+                record(line, counts, entry);
                 return;
             }
             const std::string reportName = entry["outputs"]["report"].get<std::string>();
@@ -231,16 +262,17 @@ private:
             }
             const std::string name = reportName.substr(0, reportName.size() - std::string(kReportSuffix).size());
             const std::string merged = freeName(name);
+            Renamed& renaming = renamed[name];
+            renaming.merged = merged;
             if (merged != name) {
-                entry["outputs"]["report"] = imageReportFile(merged);
-                if (!entry["outputs"]["overlay"].is_null())
-                    entry["outputs"]["overlay"] = overlayFile(merged);
+                renaming.oldLine = line;
+                renameOutputs(entry["outputs"], name, merged);
                 line = jsonLine(entry);
+                renaming.newLine = line;
             }
-            renamed.emplace(name, merged);
             if (!succeeded(writeFileAtomically(outDir, imageReportFile(merged), line + "\n")))
                 return;
-            record(line, counts);
+            record(line, counts, entry);
         } catch (const nlohmann::json::exception&) {
             fail("an entry of " + entry["file"].get<std::string>() + " is damaged");
         }
@@ -256,7 +288,7 @@ private:
         return candidate;
     }
 
-    void copyOwnedFiles(const std::filesystem::path& runDir, const std::map<std::string, std::string>& renamed)
+    void copyOwnedFiles(const std::filesystem::path& runDir, const std::map<std::string, Renamed>& renamed)
     {
         std::error_code error;
         for (std::filesystem::directory_iterator file(runDir, error), end; !error && file != end;
@@ -266,12 +298,29 @@ private:
             const auto kept = owner ? renamed.find(*owner) : renamed.end();
             if (kept == renamed.end())
                 continue;
-            const std::string mergedName = kept->second + fileName.substr(owner->size());
-            if (!succeeded(copyIntoFolder(file->path(), outDir, mergedName)))
+            const std::string mergedName = kept->second.merged + fileName.substr(owner->size());
+            const bool rewrite = kept->second.merged != *owner && fileName == pageDataFile(*owner);
+            const std::string error = rewrite ? writeRenamedPageData(file->path(), mergedName, *owner, kept->second)
+                                              : copyIntoFolder(file->path(), outDir, mergedName);
+            if (!succeeded(error))
                 return;
         }
         if (error)
             fail("cannot list " + pathText(runDir) + ": " + error.message());
+    }
+
+    // The page data names its image and holds its entry: renamed with it.
+    std::string writeRenamedPageData(const std::filesystem::path& from, const std::string& mergedName,
+                                     const std::string& owner, const Renamed& renaming)
+    {
+        std::ifstream in(from);
+        std::stringstream script;
+        script << in.rdbuf();
+        const std::optional<std::string> renamedScript =
+            renamedPageData(script.str(), owner, renaming.oldLine, renaming.merged, renaming.newLine);
+        if (!in || !renamedScript)
+            return "cannot read the page data " + pathText(from);
+        return writeFileAtomically(outDir, mergedName, *renamedScript);
     }
 
     const std::filesystem::path& outDir;
@@ -281,6 +330,8 @@ private:
     std::unordered_map<std::string, Choice> choices;
     std::unordered_set<std::string> taken{std::filesystem::path(kRunReportFile).stem().string()};
     std::optional<ReportStream> report;
+    std::optional<ChromosomeTable> table;
+    ReportPage page;
     MergeOutcome outcome;
 };
 
