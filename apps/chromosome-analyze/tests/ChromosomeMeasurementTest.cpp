@@ -248,7 +248,8 @@ TEST(TerminalCentromere, OnlyACandidateInATipsTaperIsTerminal)
         SCOPED_TRACE(std::to_string(c.atFirst) + " of " + std::to_string(c.length));
         const auto terminal = terminalCentromere(c.atFirst, c.length, c.halfWidth);
         ASSERT_EQ(terminal.has_value(), c.terminal);
-        if (terminal)
+        if (terminal) {
             EXPECT_EQ(terminal->atStart, c.atStart);
+        }
     }
 }
