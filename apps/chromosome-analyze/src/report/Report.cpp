@@ -36,7 +36,7 @@ Json candidateToJson(const Candidate& candidate)
 // Why the centromere is at a tip: the short arm then ends where it starts, at `p_arm_end`.
 Json terminalToJson(const TerminalCentromere& terminal)
 {
-    return Json{{"evidence", kTerminalEvidence}, {"from_tip", terminal.fromTip}};
+    return Json{{"evidence", terminal.evidence}, {"from_tip", terminal.fromTip}};
 }
 
 Json messagesToJson(const ChromosomeResult& chromosome)
