@@ -146,10 +146,13 @@ double halfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat& mask)
 }
 
 void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent, const LocalFrame& frame,
-                 cv::Size image, ChromosomeResult& result)
+                 cv::Size image, double halfWidth, ChromosomeResult& result)
 {
     result.axisLength = extent.length;
-    const double atFirst = arcLengthAt(traced, result.first.point - frame.origin, extent.start.reach);
+    double atFirst = arcLengthAt(traced, result.first.point - frame.origin, extent.start.reach);
+    result.terminal = terminalCentromere(atFirst, result.axisLength, halfWidth);
+    if (result.terminal)
+        atFirst = result.terminal->atStart ? 0.0 : result.axisLength;
     const bool shortArmAtStart = atFirst <= result.axisLength - atFirst;
     result.shortArm = std::min(atFirst, result.axisLength - atFirst);
     result.longArm = result.axisLength - result.shortArm;
@@ -245,7 +248,7 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
     result.status = locateCentromere(frame, axis, result.settings, result);
     if (result.status < 0)
         return result;
-    measureArms(traced, extent, frame, grey.size(), result);
+    measureArms(traced, extent, frame, grey.size(), halfWidth, result);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <opencv2/core.hpp>
 
 #include "Settings.hpp"
+#include "measurement/TerminalCentromere.hpp"
 #include "components/Components.hpp"
 
 namespace chromosome_analyze {
@@ -42,6 +43,7 @@ struct ChromosomeResult {
     Candidate first;
     Candidate second;
     double ranking = 0.0;
+    std::optional<TerminalCentromere> terminal; ///< set when the centromere is at a tip; the arms follow it
     double centromericIndex = 0.0;
     double shortArm = 0.0;
     double longArm = 0.0;

@@ -185,7 +185,9 @@ StraightenedChromosome straighten(const cv::Mat& grey, const ChromosomeResult& c
            cv::Rect(cv::Point(0, 0), sampled.size());
     StraightenedChromosome result;
     result.image = sampled(kept).clone();
-    result.centromereRow = static_cast<int>(nearestStep(along, chromosome.first.point)) - kept.y;
+    // A centromere at a tip sits where the short arm ends, not at the first candidate.
+    const cv::Point centromere = chromosome.terminal ? chromosome.shortArmEnd : chromosome.first.point;
+    result.centromereRow = static_cast<int>(nearestStep(along, centromere)) - kept.y;
     // Row 0 follows the axis's first point: the picture turns half round when the short arm
     // ends at the other end.
     const bool shortArmAtEnd =
