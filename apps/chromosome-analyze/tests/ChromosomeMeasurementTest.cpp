@@ -222,7 +222,7 @@ TEST(ChromosomeMeasurement, VOfSingleChromatidsHasItsCentromereAtItsPoint)
 {
     // Two chromatids apart from where they join: with a stem where they still overlap, and
     // without one (an unbranched skeleton folded at the point).
-    for (const int spread : {40, 60}) {
+    for (const int spread : {25, 40, 60}) {
         SCOPED_TRACE("tips " + std::to_string(2 * spread) + " px apart");
         const ChromosomeResult result =
             analyseOnly(strokes({60, 210}, {{60 - spread, 20}, {60 + spread, 20}}, 9, {120, 240}));
