@@ -39,14 +39,20 @@ std::string karyogramFile(const std::string& outputName) { return outputName + "
 
 std::string pageDataFile(const std::string& outputName) { return outputName + "-page.js"; }
 
-std::string profilePlotFile(const std::string& outputName, int id)
+std::string profilesFolder(const std::string& outputName) { return outputName + "-profiles"; }
+
+std::string profilePlotFile(int id) { return std::to_string(id) + ".png"; }
+
+bool isProfilePlotName(const std::string& fileName)
 {
-    return outputName + "-profile-" + std::to_string(id) + ".png";
+    static const std::regex plot("[0-9]+\\.png");
+    return std::regex_match(fileName, plot);
 }
 
 std::optional<std::string> pictureOwner(const std::string& fileName)
 {
-    static const std::regex picture("(.+)-(overlay\\.png|karyogram\\.png|page\\.js|profile-[0-9]+\\.png)");
+    static const std::regex picture(
+        "(.+)-(overlay\\.png|karyogram\\.png|page\\.js|profiles|profile-[0-9]+\\.png)");
     std::smatch match;
     if (!std::regex_match(fileName, match, picture))
         return std::nullopt;
@@ -59,11 +65,21 @@ bool isTemporaryName(const std::string& fileName)
     return std::regex_match(fileName, temporary);
 }
 
-AtomicFile::AtomicFile(const std::filesystem::path& folder, const std::string& name) : target(folder / name)
+AtomicFile::AtomicFile(const std::filesystem::path& folder, const std::string& name)
+    : AtomicFile(AT_FDCWD, folder, name)
 {
+}
+
+// Names are relative to `folderDescriptor`, or to `shownFolder` when that is the current folder's.
+AtomicFile::AtomicFile(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name)
+    : folder(folderDescriptor), shown(shownFolder / name),
+      target(folderDescriptor == AT_FDCWD ? shownFolder / name : std::filesystem::path(name))
+{
+    const std::filesystem::path base = folderDescriptor == AT_FDCWD ? shownFolder : std::filesystem::path();
     for (int attempt = 0; attempt < kTemporaryAttempts && descriptor < 0; ++attempt) {
-        temporary = folder / temporaryName(name);
-        descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+        temporary = base / temporaryName(name);
+        descriptor =
+            ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
         if (descriptor < 0 && errno != EEXIST)
             break;
     }
@@ -78,13 +94,13 @@ AtomicFile::~AtomicFile()
     if (descriptor >= 0)
         ::close(descriptor);
     if (!temporary.empty())
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder, temporary.c_str(), 0);
 }
 
 void AtomicFile::fail(const std::string& what, int number)
 {
     if (failure.empty())
-        failure = what + pathText(target) + ": " + std::strerror(number);
+        failure = what + pathText(shown) + ": " + std::strerror(number);
 }
 
 bool AtomicFile::write(const char* data, std::size_t size)
@@ -112,7 +128,7 @@ bool AtomicFile::commit()
         fail("cannot write ", errno);
         return false;
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (::renameat(folder, temporary.c_str(), folder, target.c_str()) != 0) {
         fail("cannot write ", errno);
         return false;
     }
@@ -130,10 +146,16 @@ std::string writeFileAtomically(const std::filesystem::path& folder, const std::
 
 std::string writePicture(const std::filesystem::path& folder, const std::string& name, const cv::Mat& picture)
 {
+    return writePicture(AT_FDCWD, folder, name, picture);
+}
+
+std::string writePicture(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name,
+                         const cv::Mat& picture)
+{
     const std::vector<unsigned char> png = encodePng(picture, kPngLevel);
     if (png.empty())
-        return "cannot encode " + pathText(folder / name);
-    AtomicFile file(folder, name);
+        return "cannot encode " + pathText(shownFolder / name);
+    AtomicFile file(folderDescriptor, shownFolder, name);
     file.write(reinterpret_cast<const char*>(png.data()), png.size());
     file.commit();
     return file.error();

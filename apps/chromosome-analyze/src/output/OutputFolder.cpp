@@ -9,6 +9,7 @@
 
 #include "output/OutputFiles.hpp"
 #include "output/PathText.hpp"
+#include "output/Subfolder.hpp"
 
 namespace chromosome_analyze {
 
@@ -25,13 +26,20 @@ bool isFile(const std::filesystem::directory_entry& entry)
     return entry.is_symlink(ignored) || entry.is_regular_file(ignored);
 }
 
-std::vector<std::string> fileNames(const std::filesystem::path& folder)
+bool isFolder(const std::filesystem::directory_entry& entry)
+{
+    std::error_code ignored;
+    return !entry.is_symlink(ignored) && entry.is_directory(ignored);
+}
+
+std::vector<std::string> entryNames(const std::filesystem::path& folder,
+                                    bool (*wanted)(const std::filesystem::directory_entry&))
 {
     std::vector<std::string> names;
     std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error))
-        if (isFile(*it))
+        if (wanted(*it))
             names.push_back(it->path().filename().string());
     return names;
 }
@@ -65,7 +73,7 @@ bool isImageReport(const std::filesystem::path& path)
 
 int removeStaleOutputs(const std::filesystem::path& outDir, const std::set<std::string>& keep)
 {
-    const std::vector<std::string> names = fileNames(outDir);
+    const std::vector<std::string> names = entryNames(outDir, isFile);
     std::set<std::string> stale;
     for (const std::string& name : names) {
         const std::filesystem::path path(name);
@@ -80,6 +88,11 @@ int removeStaleOutputs(const std::filesystem::path& outDir, const std::set<std::
                                  stale.count(std::filesystem::path(name).stem().string()) != 0;
         if (name == kRunReportFile || isTemporaryName(name) || staleReport || (owner && stale.count(*owner) != 0))
             removed += ::unlink((outDir / name).c_str()) == 0 ? 1 : 0;
+    }
+    for (const std::string& name : entryNames(outDir, isFolder)) {
+        const std::optional<std::string> owner = pictureOwner(name);
+        if (owner && stale.count(*owner) != 0 && name == profilesFolder(*owner))
+            removed += removeSubfolder(outDir, name, isProfilePlotName);
     }
     return removed;
 }

@@ -15,10 +15,10 @@
 #include "report/Drawing.hpp"
 #include "report/Karyogram.hpp"
 #include "report/PageData.hpp"
-#include "report/ProfilePlot.hpp"
 #include "report/ReportPage.hpp"
 #include "report/ReportStream.hpp"
 #include "run/Interruption.hpp"
+#include "run/ProfilePlots.hpp"
 #include "run/Resume.hpp"
 
 namespace chromosome_analyze {
@@ -44,13 +44,8 @@ void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
     if (settings.karyogram && wantsKaryogram(result))
         noteFailure(result, writePicture(outDir, karyogramFile(result.outputName),
                                          drawKaryogram(result, result.straightened).picture));
-    if (!settings.profiles)
-        return;
-    for (const ChromosomeResult& chromosome : result.chromosomes) {
-        const cv::Mat plot = drawProfilePlot(chromosome, std::filesystem::path(result.file).filename().string());
-        if (!plot.empty())
-            noteFailure(result, writePicture(outDir, profilePlotFile(result.outputName, chromosome.id), plot));
-    }
+    if (settings.profiles)
+        noteFailure(result, writeProfilePlots(result, outDir));
 }
 
 ImageResult failedResult(const ImageJob& job, const std::string& error)
