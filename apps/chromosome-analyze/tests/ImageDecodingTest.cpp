@@ -12,8 +12,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <zlib.h>
 
-#include "ImageDecoding.hpp"
-#include "ImageInput.hpp"
+#include "input/ImageDecoding.hpp"
+#include "input/ImageInput.hpp"
 #include "ScratchFolder.hpp"
 
 using namespace chromosome_analyze;
