@@ -16,6 +16,7 @@
 #include "cli/Cli.hpp"
 #include "output/OutputFiles.hpp"
 #include "output/OutputFolder.hpp"
+#include "output/OutputFolderClaim.hpp"
 #include "output/PathText.hpp"
 #include "report/Report.hpp"
 #include "run/Inputs.hpp"
@@ -62,9 +63,10 @@ int run(const RunOptions& options)
         std::cerr << "chromosome-analyze: no images found in the given folders\n";
         return kNothingAnalysedExitCode;
     }
-    const std::string folderProblem = prepareOutputFolder(options.outDir);
-    if (!folderProblem.empty()) {
-        std::cerr << "chromosome-analyze: " << folderProblem << "\n";
+    // Held until the run ends: a second run into the same folder is refused meanwhile.
+    const OutputFolderClaim claim(options.outDir);
+    if (!claim.error().empty()) {
+        std::cerr << "chromosome-analyze: " << claim.error() << "\n";
         return kNothingAnalysedExitCode;
     }
     removeStaleOutputs(options.outDir, outputsToKeep(jobs, options.resume));

@@ -12,6 +12,7 @@
 
 #include "input/ImageDecoding.hpp"
 #include "mask/MaskDerivation.hpp"
+#include "output/ErrorText.hpp"
 #include "output/PathText.hpp"
 
 namespace chromosome_analyze {
@@ -46,31 +47,22 @@ private:
     int descriptor;
 };
 
-std::string lowerFirst(std::string text)
-{
-    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
-        text[0] = static_cast<char>(text[0] - 'A' + 'a');
-    return text;
-}
-
-std::string systemError(int error) { return lowerFirst(std::strerror(error)); }
-
 // A folder reaches the loader only when it was named and gave no image.
 std::string folderProblem(const std::filesystem::path& path)
 {
     std::error_code error;
     const std::filesystem::directory_iterator list(path, error);
-    return error ? "cannot list the folder: " + lowerFirst(error.message()) : "a folder without image files";
+    return error ? "cannot list the folder: " + errorText(error) : "a folder without image files";
 }
 
 // What is wrong with the opened path as an image file, or nothing.
 std::string fileProblem(const std::filesystem::path& path, const OpenFile& file, off_t& size)
 {
     if (file.fd() < 0)
-        return "cannot open: " + systemError(errno);
+        return "cannot open: " + errorText(errno);
     struct stat status {};
     if (::fstat(file.fd(), &status) != 0)
-        return "cannot open: " + systemError(errno);
+        return "cannot open: " + errorText(errno);
     if (S_ISDIR(status.st_mode))
         return folderProblem(path);
     if (!S_ISREG(status.st_mode))

@@ -13,6 +13,7 @@
 #include "output/PathText.hpp"
 #include "report/Drawing.hpp"
 #include "report/ReportStream.hpp"
+#include "run/InputFingerprint.hpp"
 #include "run/Interruption.hpp"
 #include "run/Resume.hpp"
 
@@ -31,19 +32,31 @@ void noteFailure(ImageResult& result, const std::string& error)
         result.error = error;
 }
 
-void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settings, const std::filesystem::path& outDir,
+// Returns whether the overlay was written.
+bool writePictures(const AnalysedImage& analysed, const AnalysisSettings& settings, const std::filesystem::path& outDir,
                    ImageResult& result)
 {
-    if (settings.overlay)
-        noteFailure(result, writePicture(outDir, overlayFile(result.outputName), drawOverlay(analysed.grey, result)));
+    bool overlayWritten = false;
+    if (settings.overlay) {
+        const std::string error = writePicture(outDir, overlayFile(result.outputName), drawOverlay(analysed.grey, result));
+        noteFailure(result, error);
+        overlayWritten = error.empty();
+    }
     if (!settings.profiles)
-        return;
+        return overlayWritten;
     for (const ChromosomeResult& chromosome : result.chromosomes) {
         const cv::Mat plot = drawProfilePlot(chromosome);
         if (!plot.empty())
             noteFailure(result, writePicture(outDir, profilePlotFile(result.outputName, chromosome.id), plot));
     }
+    return overlayWritten;
 }
+
+// An image's result and whether its overlay lies in the output folder.
+struct DrawnImage {
+    ImageResult result;
+    bool overlayWritten = false;
+};
 
 ImageResult failedResult(const ImageJob& job, const std::string& error)
 {
@@ -56,31 +69,42 @@ ImageResult failedResult(const ImageJob& job, const std::string& error)
 
 // One image must never stop the others: whatever escapes (an allocation failure, an OpenCV
 // error on a strange file) becomes that image's error.
-ImageResult analyseAndDraw(const ImageJob& job, const AnalysisSettings& settings, const RunSetup& setup)
+DrawnImage analyseAndDraw(const ImageJob& job, const AnalysisSettings& settings, const RunSetup& setup)
 {
     try {
         AnalysedImage analysed = setup.analyse(job, settings);
-        ImageResult result = std::move(analysed.result);
+        DrawnImage drawn{std::move(analysed.result), false};
         if (!analysed.grey.empty())
-            writePictures(analysed, settings, setup.outDir, result);
-        return result;
+            drawn.overlayWritten = writePictures(analysed, settings, setup.outDir, drawn.result);
+        return drawn;
     } catch (const std::exception& failure) {
-        return failedResult(job, std::string("analysis failed: ") + failure.what());
+        return {failedResult(job, std::string("analysis failed: ") + failure.what()), false};
     } catch (...) {
-        return failedResult(job, "analysis failed");
+        return {failedResult(job, "analysis failed"), false};
     }
+}
+
+// The report lists only an overlay that was written, and the input as it was when analysed.
+std::string imageEntryLine(const DrawnImage& drawn, const RunInfo& run, const nlohmann::ordered_json& input)
+{
+    nlohmann::ordered_json entry = imageToJson(drawn.result, run);
+    if (!drawn.overlayWritten)
+        entry["outputs"]["overlay"] = nullptr;
+    entry["input"] = input;
+    return jsonLine(entry);
 }
 
 // The image's own file is one line, so that the files of runs split over many machines
 // concatenate into JSON Lines; the run's report gets the same line.
-std::string imageReportLine(ImageResult& result, const RunInfo& run, const std::filesystem::path& outDir)
+std::string imageReportLine(DrawnImage& drawn, const RunInfo& run, const std::filesystem::path& outDir,
+                            const nlohmann::ordered_json& input)
 {
-    const std::string line = jsonLine(imageToJson(result, run));
-    const std::string error = writeFileAtomically(outDir, imageReportFile(result.outputName), line + "\n");
+    const std::string line = imageEntryLine(drawn, run, input);
+    const std::string error = writeFileAtomically(outDir, imageReportFile(drawn.result.outputName), line + "\n");
     if (error.empty())
         return line;
-    noteFailure(result, error);
-    return jsonLine(imageToJson(result, run));
+    noteFailure(drawn.result, error);
+    return imageEntryLine(drawn, run, input);
 }
 
 class Batch {
@@ -154,19 +178,20 @@ private:
     void process(std::size_t index)
     {
         const ImageJob& job = jobs[index];
+        const nlohmann::ordered_json input = inputFingerprint(job.image);
         if (setup.resume) {
             const std::optional<EarlierResult> earlier =
-                earlierResult(setup.outDir, job.outputName, pathText(job.image), setup.run.settings);
+                earlierResult(setup.outDir, job.outputName, pathText(job.image), input, setup.run.settings);
             if (earlier) {
                 report.add(earlier->line, earlier->counts);
                 return;
             }
         }
-        ImageResult result = analyseAndDraw(job, settings, setup);
-        const std::string line = imageReportLine(result, setup.run, setup.outDir);
-        report.add(line, summaryOf(result));
+        DrawnImage drawn = analyseAndDraw(job, settings, setup);
+        const std::string line = imageReportLine(drawn, setup.run, setup.outDir, input);
+        report.add(line, summaryOf(drawn.result));
         if (setup.onResult)
-            setup.onResult(index, result);
+            setup.onResult(index, drawn.result);
     }
 
     void addNotStarted(int signal)
