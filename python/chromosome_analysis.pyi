@@ -1,4 +1,7 @@
-"""Centromere location, axis smoothing and whole-image chromosome analysis on NumPy arrays."""
+"""Centromere location, axis smoothing and whole-image chromosome analysis on NumPy arrays.
+
+Importing it sets OpenCV to one thread: a host's own threads are the parallelism, and OpenCV's
+pool only costs time on calls this small (cv2.setNumThreads turns it back on)."""
 
 from typing import Any, ClassVar, Dict, List, Optional, Tuple, Union
 

@@ -16,9 +16,9 @@ namespace chromosome_analyze {
 
 namespace {
 
-// Chosen by measurement (docs/performance.md): unfiltered rows at zlib level 2 come within 5 %
-// of the size of OpenCV's level 6 on real spreads (or smaller) and 1.8 to 6 times faster.
-constexpr int kPngLevel = 2;
+// Chosen by measurement (docs/performance.md): unfiltered rows at libdeflate's level 1 encode
+// real spreads' overlays 4 times faster than OpenCV's default settings and a third smaller.
+constexpr int kPngLevel = 1;
 constexpr mode_t kFileMode = 0644; // before the umask
 constexpr int kTemporaryAttempts = 100;
 constexpr const char* kTemporaryPrefix = ".chromosome-analyze-";
