@@ -6,6 +6,7 @@
 #include "components/ComponentShape.hpp"
 #include "components/ComponentSplitting.hpp"
 #include "components/PieceJoining.hpp"
+#include "AnalysisStop.hpp"
 
 namespace chromosome_analyze {
 
@@ -54,8 +55,10 @@ SpreadScale typicalScale(const std::vector<Measured>& measured)
 std::vector<Measured> measureAll(const std::vector<Component>& components)
 {
     std::vector<Measured> measured;
-    for (const Component& component : components)
+    for (const Component& component : components) {
+        stopPoint();
         measured.push_back({component, measureShape(component)});
+    }
     return measured;
 }
 

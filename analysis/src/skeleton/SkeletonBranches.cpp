@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "AnalysisStop.hpp"
+
 namespace chromosome_analyze {
 
 namespace {
@@ -103,6 +105,7 @@ cv::Mat pruneSpurs(const cv::Mat& skeleton, double minLength)
 {
     cv::Mat pruned = skeleton.clone();
     for (bool removed = true; removed;) {
+        stopPoint();
         removed = false;
         for (const Branch& branch : forkBranches(pruned))
             if (branchLength(branch) < minLength) {

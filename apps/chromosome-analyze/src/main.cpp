@@ -84,7 +84,9 @@ int run(const RunOptions& options)
     if (setup.workers > 1 || jobs.size() > 1)
         cv::setNumThreads(1);
     stopOnSignals();
-    const RunOutcome outcome = runJobs(jobs, options.settings, setup);
+    AnalysisSettings settings = options.settings;
+    settings.stop = &stopFlag();
+    const RunOutcome outcome = runJobs(jobs, settings, setup);
 
     const std::string report = pathText(options.outDir / kRunReportFile);
     if (!outcome.reportError.empty()) {

@@ -192,6 +192,7 @@ TEST(ImageDecoding, SizesTheDecoderWouldAllocateAreRefused)
         {"PNG over the limit", pngHeaderOnly(2000, 1500), 100000, DecodeOutcome::TooLarge},
         {"PGM of ten digits", textBytes("P5 9999999999 9999999999 255\n"), 1, DecodeOutcome::Unreadable},
         {"PGM of nine digits", textBytes("P5 999999999 999999999 255\n"), 1, DecodeOutcome::TooLarge},
+        {"PBM without rows", textBytes("P4 3 0\n"), kDefaultMaxPixels, DecodeOutcome::Unreadable},
         {"PGM longer than its file", textBytes("P5 300 300 255\nabc"), kDefaultMaxPixels, DecodeOutcome::Damaged},
         {"TIFF width twice", stripTiff(2000, 1500, 1), 100000, DecodeOutcome::TooLarge},
         {"TIFF tile far beyond the image", hugeTile, kDefaultMaxPixels, DecodeOutcome::Damaged},

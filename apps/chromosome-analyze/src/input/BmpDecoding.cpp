@@ -128,8 +128,8 @@ DecodedImage decodeBmp(std::FILE* file, std::int64_t fileSize, std::int64_t maxP
         return undecoded(DecodeOutcome::Unreadable);
     const std::uint64_t width = header.width < 0 ? 0 : static_cast<std::uint64_t>(header.width);
     const std::uint64_t height = static_cast<std::uint64_t>(header.height < 0 ? -header.height : header.height);
-    if (!withinPixelLimit(width, height, maxPixels))
-        return undecoded(DecodeOutcome::TooLarge, width, height);
+    if (const std::optional<DecodedImage> refused = refusedSize(width, height, maxPixels))
+        return *refused;
     const std::uint64_t stride =
         (width * static_cast<std::uint64_t>(header.bitsPerPixel) + kRowAlignmentBits - 1) / kRowAlignmentBits * 4;
     if (header.pixelsAt > static_cast<std::uint64_t>(fileSize) ||

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <opencv2/core.hpp>
@@ -40,6 +41,17 @@ inline DecodedImage undecoded(DecodeOutcome outcome, std::uint64_t width = 0, st
     constexpr std::uint64_t kLargestReported = std::uint64_t{1} << 62;
     return {{}, outcome, static_cast<std::int64_t>(std::min(width, kLargestReported)),
             static_cast<std::int64_t>(std::min(height, kLargestReported))};
+}
+
+/// The refusal of a `width` x `height` image read from a header: Unreadable without pixels,
+/// TooLarge over `maxPixels`; none when it may be decoded.
+inline std::optional<DecodedImage> refusedSize(std::uint64_t width, std::uint64_t height, std::int64_t maxPixels)
+{
+    if (width == 0 || height == 0)
+        return undecoded(DecodeOutcome::Unreadable, width, height);
+    if (!withinPixelLimit(width, height, maxPixels))
+        return undecoded(DecodeOutcome::TooLarge, width, height);
+    return std::nullopt;
 }
 
 } // namespace chromosome_analyze

@@ -106,8 +106,8 @@ DecodedImage decodeJpeg(std::FILE* file, std::int64_t maxPixels)
         return undecoded(DecodeOutcome::Unreadable);
     const JDIMENSION width = reader.decoder.image_width;
     const JDIMENSION height = reader.decoder.image_height;
-    if (!withinPixelLimit(width, height, maxPixels))
-        return undecoded(DecodeOutcome::TooLarge, width, height);
+    if (const std::optional<DecodedImage> refused = refusedSize(width, height, maxPixels))
+        return *refused;
     if (reader.decoder.data_precision != BITS_IN_JSAMPLE)
         return undecoded(DecodeOutcome::NotEightBit, width, height);
     const int channels = reader.decoder.num_components == 1 ? 1 : reader.decoder.num_components == kCmykComponents ? 4 : 3;

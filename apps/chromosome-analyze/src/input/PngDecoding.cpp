@@ -109,8 +109,8 @@ DecodedImage decodePng(std::FILE* file, std::int64_t maxPixels)
         return undecoded(DecodeOutcome::Unreadable);
     const png_uint_32 width = png_get_image_width(reader.png, reader.info);
     const png_uint_32 height = png_get_image_height(reader.png, reader.info);
-    if (!withinPixelLimit(width, height, maxPixels))
-        return undecoded(DecodeOutcome::TooLarge, width, height);
+    if (const std::optional<DecodedImage> refused = refusedSize(width, height, maxPixels))
+        return *refused;
     if (png_get_bit_depth(reader.png, reader.info) > kEightBits)
         return undecoded(DecodeOutcome::NotEightBit, width, height);
     const int type = matType(reader);

@@ -152,8 +152,8 @@ DecodedImage decodePnm(std::FILE* file, std::int64_t fileSize, std::int64_t maxP
     const std::optional<PnmHeader> header = readHeader(file);
     if (!header)
         return undecoded(DecodeOutcome::Unreadable);
-    if (!withinPixelLimit(header->width, header->height, maxPixels))
-        return undecoded(DecodeOutcome::TooLarge, header->width, header->height);
+    if (const std::optional<DecodedImage> refused = refusedSize(header->width, header->height, maxPixels))
+        return *refused;
     if (header->maxValue > kLargestEightBitValue)
         return undecoded(DecodeOutcome::NotEightBit, header->width, header->height);
     if (leastSampleBytes(*header) > static_cast<std::uint64_t>(fileSize))

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kEightBits = 8;
 constexpr int kAlphaChannels = 4;
-constexpr int kRgbaBytes = 4;
 // A strip or tile may exceed the image it holds by its padding; past this floor it must not
 // exceed the image's own bytes.
 constexpr std::uint64_t kSmallestBlockBound = std::uint64_t{4} << 20;
@@ -134,8 +133,8 @@ DecodedImage decodeTiff(int descriptor, std::int64_t maxPixels)
     if (tiff == nullptr || !TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) ||
         !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height))
         return undecoded(DecodeOutcome::Unreadable);
-    if (!withinPixelLimit(width, height, maxPixels))
-        return undecoded(DecodeOutcome::TooLarge, width, height);
+    if (const std::optional<DecodedImage> refused = refusedSize(width, height, maxPixels))
+        return *refused;
     if (deeperThanEightBits(tiff))
         return undecoded(DecodeOutcome::NotEightBit, width, height);
     if (!blocksFitImage(tiff, height))

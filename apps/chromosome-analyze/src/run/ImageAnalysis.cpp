@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "AnalysisStop.hpp"
 #include "components/SpreadComponents.hpp"
 #include "input/ImageInput.hpp"
 #include "mask/MaskDerivation.hpp"
@@ -10,6 +11,8 @@
 namespace chromosome_analyze {
 
 namespace {
+
+constexpr const char* kStoppedError = "not analysed: the run was stopped while the image was analysed";
 
 LoadedImage maskFor(const ImageJob& job, const LoadedImage& image, const AnalysisSettings& settings)
 {
@@ -67,7 +70,14 @@ AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings
         result.error = mask.error;
         return analysed;
     }
-    analysePixels(image.pixels, mask.pixels, settings, result);
+    // A stop asked for meanwhile leaves the image unanalysed, as the run's report says of the rest.
+    const AnalysisStopScope stopScope(settings.stop);
+    try {
+        analysePixels(image.pixels, mask.pixels, settings, result);
+    } catch (const AnalysisStopped&) {
+        result.chromosomes.clear();
+        result.error = kStoppedError;
+    }
     return analysed;
 }
 
@@ -76,16 +86,19 @@ void analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSetti
     result.width = grey.cols;
     result.height = grey.rows;
     const cv::Mat chromosomes = mask.empty() ? deriveMask(grey, settings.brightOnDark) : mask;
+    stopPoint();
     const std::vector<Component> components =
         spreadComponents(inkOf(grey, settings.brightOnDark), chromosomes, settings.minArea);
     if (!holdsChromosome(components)) {
         result.error = "no chromosome found";
         return;
     }
-    for (const Component& component : components)
+    for (const Component& component : components) {
+        stopPoint();
         result.chromosomes.push_back(component.kind == ComponentKind::Chromosome
                                          ? analyseChromosome(grey, component, settings)
                                          : describeUnanalysed(component));
+    }
 }
 
 } // namespace chromosome_analyze

@@ -74,7 +74,8 @@ DrawnImage analyseAndDraw(const ImageJob& job, const AnalysisSettings& settings,
     try {
         AnalysedImage analysed = setup.analyse(job, settings);
         DrawnImage drawn{std::move(analysed.result), false};
-        if (!analysed.grey.empty())
+        // A stopped run draws nothing more: the image under way is given up undrawn.
+        if (!analysed.grey.empty() && stopSignal() == 0)
             drawn.overlayWritten = writePictures(analysed, settings, setup.outDir, drawn.result);
         return drawn;
     } catch (const std::exception& failure) {
