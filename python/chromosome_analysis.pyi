@@ -106,17 +106,20 @@ def smooth_axis(points: PointArray) -> SmoothedAxis:
 def analyze(
     image: npt.NDArray[np.uint8],
     mask: Optional[npt.NDArray[np.uint8]] = None,
-    bright: bool = False,
+    bright: Optional[bool] = None,
     *,
     window_percent: int = 20,
     sigma: Optional[float] = None,
     mean: float = 0.0,
     max_offset: Optional[int] = None,
     min_area: int = 60,
+    straightened: bool = False,
 ) -> Dict[str, Any]:
     """Analyses one image exactly as chromosome-analyze does.
 
     image: (rows, columns) grey, (rows, columns, 3) BGR or (rows, columns, 4) BGRA uint8; mask
     nonzero inside chromosomes, or None to derive it; sigma and max_offset None follow each
     chromosome's width, as the program does. Returns the program's per-image report
-    entry without "run", "file" and "outputs"; the GIL is released while the image is analysed."""
+    entry without "run", "file" and "outputs"; with straightened=True a located chromosome's
+    "straightened" also holds "image", the chromosome straightened (uint8, short arm on top). The GIL is released while
+    the image is analysed."""

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "AnalysisStop.hpp"
 #include "components/ComponentClassification.hpp"
 #include "components/ComponentShape.hpp"
 #include "components/ComponentSplitting.hpp"
 #include "components/PieceJoining.hpp"
-#include "AnalysisStop.hpp"
+#include "components/RoundBlob.hpp"
 
 namespace chromosome_analyze {
 
@@ -29,14 +30,10 @@ struct Measured {
     ComponentShape shape;
 };
 
-// The typical chromosome: the median of the spread's components; with too few of them for a
-// median to mean anything (a crop around one chromosome), the largest of them.
-SpreadScale typicalScale(const std::vector<Measured>& measured)
+// The typical area and half-width: the medians over `shapes`; with too few of them for a median
+// to mean anything (a crop around one chromosome), those of the largest.
+SpreadScale typicalOf(const std::vector<ComponentShape>& shapes)
 {
-    std::vector<ComponentShape> shapes;
-    for (const Measured& m : measured)
-        if (m.component.kind == ComponentKind::Chromosome)
-            shapes.push_back(m.shape);
     if (shapes.empty())
         return {};
     if (shapes.size() < kMinSpreadComponents) {
@@ -50,6 +47,21 @@ SpreadScale typicalScale(const std::vector<Measured>& measured)
         areas.push_back(shape.area);
     }
     return {2.0 * median(halfWidths), median(areas)};
+}
+
+// The typical chromosome of the spread's components, and the typical area of those that are rods.
+SpreadScale typicalScale(const std::vector<Measured>& measured)
+{
+    std::vector<ComponentShape> shapes, rods;
+    for (const Measured& m : measured)
+        if (m.component.kind == ComponentKind::Chromosome) {
+            shapes.push_back(m.shape);
+            if (!isRoundBlob(m.shape))
+                rods.push_back(m.shape);
+        }
+    SpreadScale scale = typicalOf(shapes);
+    scale.rodArea = typicalOf(rods).area;
+    return scale;
 }
 
 std::vector<Measured> measureAll(const std::vector<Component>& components)
@@ -67,7 +79,7 @@ bool looksLikeOne(const cv::Mat& joined, cv::Rect bbox, const SpreadScale& scale
 {
     const Component component = componentFromMask(joined, bbox.tl(), 0);
     const ComponentShape shape = measureShape(component);
-    return !mayHoldSeveral(shape, {scale.width, kJoinedAreaShare * scale.area}) &&
+    return !mayHoldSeveral(shape, {scale.width, kJoinedAreaShare * scale.area, scale.rodArea}) &&
            classifyPiece(component, shape, scale) == ComponentKind::Chromosome;
 }
 
@@ -120,7 +132,8 @@ std::vector<Component> spreadComponents(const cv::Mat& ink, const cv::Mat& mask,
     const cv::Size frame = mask.size();
     const SpreadScale components = typicalScale(measured);
     std::vector<Measured> pieces = splitCandidates(ink, measured, frame, components);
-    const SpreadScale scale{components.width, typicalScale(pieces).area};
+    const SpreadScale ofPieces = typicalScale(pieces);
+    const SpreadScale scale{components.width, ofPieces.area, ofPieces.rodArea};
     const bool separated = backgroundArea(pieces) < kUnseparatedShare * frame.area();
     std::vector<Component> judged;
     for (Measured& m : pieces) {

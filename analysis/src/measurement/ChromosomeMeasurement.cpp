@@ -146,10 +146,13 @@ double halfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat& mask)
 }
 
 void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent, const LocalFrame& frame,
-                 cv::Size image, ChromosomeResult& result)
+                 cv::Size image, double halfWidth, ChromosomeResult& result)
 {
     result.axisLength = extent.length;
-    const double atFirst = arcLengthAt(traced, result.first.point - frame.origin, extent.start.reach);
+    double atFirst = arcLengthAt(traced, result.first.point - frame.origin, extent.start.reach);
+    result.terminal = terminalCentromere(atFirst, result.axisLength, halfWidth);
+    if (result.terminal)
+        atFirst = result.terminal->atStart ? 0.0 : result.axisLength;
     const bool shortArmAtStart = atFirst <= result.axisLength - atFirst;
     result.shortArm = std::min(atFirst, result.axisLength - atFirst);
     result.longArm = result.axisLength - result.shortArm;
@@ -174,7 +177,7 @@ int smoothAxis(const std::vector<cv::Point>& traced, std::vector<cv::Point>& smo
 }
 
 int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis, const SearchSettings& settings,
-                     bool profiles, ChromosomeResult& result)
+                     ChromosomeResult& result)
 {
     Centromere centromere(frame.grey, frame.mask, axis, settings.windowPercent, settings.gaussSigma, settings.gaussMean,
                           settings.maxOffset);
@@ -190,8 +193,7 @@ int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis
     result.first = {first + frame.origin, firstConfidence};
     result.second = {second + frame.origin, secondConfidence};
     result.ranking = ranking;
-    if (profiles)
-        result.sections = searchCrossSections(centromere);
+    result.sections = searchCrossSections(centromere);
     return status;
 }
 
@@ -238,15 +240,16 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
         return result;
     const AxisExtent extent = extentOf(traced, frame.mask);
     const double halfWidth = halfWidthAlong(traced, frame.mask);
+    result.halfWidth = halfWidth;
     result.settings = searchSettingsFor(settings, halfWidth);
     const std::vector<cv::Point> axis = withoutEndCaps(withoutRepeats(insideImage(smoothed, frame.origin, grey.size())),
                                                        traced, extent, kEndCapPerHalfWidth * halfWidth);
     result.axis = shifted(axis, frame.origin);
 
-    result.status = locateCentromere(frame, axis, result.settings, settings.profiles, result);
+    result.status = locateCentromere(frame, axis, result.settings, result);
     if (result.status < 0)
         return result;
-    measureArms(traced, extent, frame, grey.size(), result);
+    measureArms(traced, extent, frame, grey.size(), halfWidth, result);
     return result;
 }
 

@@ -7,13 +7,13 @@
 #include <opencv2/core.hpp>
 
 #include "Settings.hpp"
+#include "measurement/TerminalCentromere.hpp"
 #include "components/Components.hpp"
 
 namespace chromosome_analyze {
 
 /// Cross-section series along the smoothed axis, entry j taken at axis point j + 1, and the
 /// profile entries of the two candidates (-1 when unknown), as the centromere search saw them.
-/// Filled only when plots are asked for.
 struct CrossSections {
     std::vector<double> widths;
     std::vector<double> means;
@@ -38,11 +38,13 @@ struct ChromosomeResult {
     std::optional<int> centromereStatus; ///< what Centromere::getCentromerePoints returned; empty when it did not run
     std::vector<cv::Point> outline;
     SearchSettings settings;     ///< what the search ran with, fitted to this chromosome's width
+    double halfWidth = 0.0;      ///< median distance from the traced axis to the outline, in pixels
     std::vector<cv::Point> axis; ///< the smoothed axis the centromere was searched on, end caps left out
     double axisLength = 0.0;     ///< tip to tip along the traced medial axis
     Candidate first;
     Candidate second;
     double ranking = 0.0;
+    std::optional<TerminalCentromere> terminal; ///< set when the centromere is at a tip; the arms follow it
     double centromericIndex = 0.0;
     double shortArm = 0.0;
     double longArm = 0.0;

@@ -50,6 +50,10 @@ std::string imageReportFile(const std::string& outputName) { return outputName +
 
 std::string overlayFile(const std::string& outputName) { return outputName + "-overlay.png"; }
 
+std::string karyogramFile(const std::string& outputName) { return outputName + "-karyogram.png"; }
+
+std::string pageDataFile(const std::string& outputName) { return outputName + "-page.js"; }
+
 std::string profilePlotFile(const std::string& outputName, int id)
 {
     return outputName + "-profile-" + std::to_string(id) + ".png";
@@ -57,7 +61,7 @@ std::string profilePlotFile(const std::string& outputName, int id)
 
 std::optional<std::string> pictureOwner(const std::string& fileName)
 {
-    static const std::regex picture("(.+)-(overlay|profile-[0-9]+)\\.png");
+    static const std::regex picture("(.+)-(overlay\\.png|karyogram\\.png|page\\.js|profile-[0-9]+\\.png)");
     std::smatch match;
     if (!std::regex_match(fileName, match, picture))
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "AnalysisStop.hpp"
+#include "components/ReadingOrder.hpp"
 #include "components/SpreadComponents.hpp"
 #include "input/ImageInput.hpp"
 #include "mask/MaskDerivation.hpp"
@@ -13,14 +14,6 @@ namespace chromosome_analyze {
 namespace {
 
 constexpr const char* kStoppedError = "not analysed: the run was stopped while the image was analysed";
-
-LoadedImage maskFor(const ImageJob& job, const LoadedImage& image, const AnalysisSettings& settings)
-{
-    LoadedImage mask = job.mask.empty() ? LoadedImage{} : loadMask(job.mask, image.pixels.size());
-    if (mask.error.empty())
-        mask.pixels = chromosomeMask(image, mask.pixels, settings.brightOnDark);
-    return mask;
-}
 
 // The image with chromosomes bright, whatever their polarity.
 cv::Mat inkOf(const cv::Mat& grey, bool brightOnDark)
@@ -65,7 +58,7 @@ AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings
     analysed.grey = image.pixels;
     result.width = image.pixels.cols;
     result.height = image.pixels.rows;
-    const LoadedImage mask = maskFor(job, image, settings);
+    const LoadedImage mask = job.mask.empty() ? LoadedImage{} : loadMask(job.mask, image.pixels.size());
     if (!mask.error.empty()) {
         result.error = mask.error;
         return analysed;
@@ -73,7 +66,7 @@ AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings
     // A stop asked for meanwhile leaves the image unanalysed, as the run's report says of the rest.
     const AnalysisStopScope stopScope(settings.stop);
     try {
-        analysePixels(image.pixels, mask.pixels, settings, result);
+        analyseLoaded(image, mask.pixels, settings, result);
     } catch (const AnalysisStopped&) {
         result.chromosomes.clear();
         result.error = kStoppedError;
@@ -81,24 +74,35 @@ AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings
     return analysed;
 }
 
+void analyseLoaded(const LoadedImage& image, const cv::Mat& givenMask, const AnalysisSettings& settings,
+                   ImageResult& result)
+{
+    result.polarity = decidePolarity(image.pixels, givenMask, settings.polarity);
+    analysePixels(image.pixels, chromosomeMask(image, givenMask, result.polarity->bright), settings, result);
+}
+
 void analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSettings& settings, ImageResult& result)
 {
     result.width = grey.cols;
     result.height = grey.rows;
-    const cv::Mat chromosomes = mask.empty() ? deriveMask(grey, settings.brightOnDark) : mask;
+    if (!result.polarity)
+        result.polarity = decidePolarity(grey, mask, settings.polarity);
+    const bool bright = result.polarity->bright;
+    const cv::Mat chromosomes = mask.empty() ? deriveMask(grey, bright) : mask;
     stopPoint();
     const std::vector<Component> components =
-        spreadComponents(inkOf(grey, settings.brightOnDark), chromosomes, settings.minArea);
-    if (!holdsChromosome(components)) {
+        inReadingOrder(spreadComponents(inkOf(grey, bright), chromosomes, settings.minArea));
+    // What was found is listed even when none of it is a chromosome, so that the report says
+    // what the image held instead.
+    if (!holdsChromosome(components))
         result.error = "no chromosome found";
-        return;
-    }
     for (const Component& component : components) {
         stopPoint();
         result.chromosomes.push_back(component.kind == ComponentKind::Chromosome
                                          ? analyseChromosome(grey, component, settings)
                                          : describeUnanalysed(component));
     }
+    result.straightened = straightenAll(grey, result.chromosomes);
 }
 
 } // namespace chromosome_analyze

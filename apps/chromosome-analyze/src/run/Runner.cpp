@@ -11,7 +11,12 @@
 
 #include "output/OutputFiles.hpp"
 #include "output/PathText.hpp"
+#include "report/ChromosomeTable.hpp"
 #include "report/Drawing.hpp"
+#include "report/Karyogram.hpp"
+#include "report/PageData.hpp"
+#include "report/ProfilePlot.hpp"
+#include "report/ReportPage.hpp"
 #include "report/ReportStream.hpp"
 #include "run/InputFingerprint.hpp"
 #include "run/Interruption.hpp"
@@ -42,10 +47,13 @@ bool writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
         noteFailure(result, error);
         overlayWritten = error.empty();
     }
+    if (settings.karyogram && wantsKaryogram(result))
+        noteFailure(result, writePicture(outDir, karyogramFile(result.outputName),
+                                         drawKaryogram(result, result.straightened).picture));
     if (!settings.profiles)
         return overlayWritten;
     for (const ChromosomeResult& chromosome : result.chromosomes) {
-        const cv::Mat plot = drawProfilePlot(chromosome);
+        const cv::Mat plot = drawProfilePlot(chromosome, std::filesystem::path(result.file).filename().string());
         if (!plot.empty())
             noteFailure(result, writePicture(outDir, profilePlotFile(result.outputName, chromosome.id), plot));
     }
@@ -86,32 +94,42 @@ DrawnImage analyseAndDraw(const ImageJob& job, const AnalysisSettings& settings,
 }
 
 // The report lists only an overlay that was written, and the input as it was when analysed.
-std::string imageEntryLine(const DrawnImage& drawn, const RunInfo& run, const nlohmann::ordered_json& input)
+nlohmann::ordered_json imageEntry(const DrawnImage& drawn, const RunInfo& run, const nlohmann::ordered_json& input)
 {
     nlohmann::ordered_json entry = imageToJson(drawn.result, run);
     if (!drawn.overlayWritten)
         entry["outputs"]["overlay"] = nullptr;
     entry["input"] = input;
-    return jsonLine(entry);
+    return entry;
 }
 
 // The image's own file is one line, so that the files of runs split over many machines
-// concatenate into JSON Lines; the run's report gets the same line.
+// concatenate into JSON Lines; the run's report gets the same line, and so does the page's data.
+// `entry` is left holding what the line says.
 std::string imageReportLine(DrawnImage& drawn, const RunInfo& run, const std::filesystem::path& outDir,
-                            const nlohmann::ordered_json& input)
+                            const nlohmann::ordered_json& input, nlohmann::ordered_json& entry)
 {
-    const std::string line = imageEntryLine(drawn, run, input);
-    const std::string error = writeFileAtomically(outDir, imageReportFile(drawn.result.outputName), line + "\n");
+    ImageResult& result = drawn.result;
+    entry = imageEntry(drawn, run, input);
+    const std::string line = jsonLine(entry);
+    const std::vector<KaryogramPlacement> onSheet = run.karyogram && wantsKaryogram(result)
+                                                        ? karyogramLayout(result, result.straightened)
+                                                        : std::vector<KaryogramPlacement>();
+    std::string error =
+        writeFileAtomically(outDir, pageDataFile(result.outputName), pageDataScript(result, line, onSheet));
+    if (error.empty())
+        error = writeFileAtomically(outDir, imageReportFile(result.outputName), line + "\n");
     if (error.empty())
         return line;
-    noteFailure(drawn.result, error);
-    return imageEntryLine(drawn, run, input);
+    noteFailure(result, error);
+    entry = imageEntry(drawn, run, input);
+    return jsonLine(entry);
 }
 
 class Batch {
 public:
     Batch(const std::vector<ImageJob>& jobs, const AnalysisSettings& settings, const RunSetup& setup)
-        : jobs(jobs), settings(settings), setup(setup), report(setup.outDir, setup.run)
+        : jobs(jobs), settings(settings), setup(setup), report(setup.outDir, setup.run), table(setup.outDir)
     {
     }
 
@@ -133,6 +151,9 @@ public:
         outcome.stopSignal = stopSignal();
         addNotStarted(outcome.stopSignal);
         outcome.reportError = report.finish(outcome.stopSignal);
+        for (const std::string& error : {table.finish(), page.finish(setup.outDir)})
+            if (outcome.reportError.empty())
+                outcome.reportError = error;
         outcome.summary = report.summary();
         return outcome;
     }
@@ -170,7 +191,9 @@ private:
         try {
             Summary counts;
             counts.images = counts.failedImages = 1;
-            report.add(jsonLine(imageToJson(failedResult(jobs[index], error), setup.run)), counts);
+            const ImageResult failed = failedResult(jobs[index], error);
+            record(jsonLine(imageToJson(failed, setup.run)), counts);
+            noteFailedImage(failed);
         } catch (...) {
             // Nothing is left to record it with; the summary then counts one image fewer.
         }
@@ -184,15 +207,24 @@ private:
             const std::optional<EarlierResult> earlier =
                 earlierResult(setup.outDir, job.outputName, pathText(job.image), input, setup.run.settings);
             if (earlier) {
-                report.add(earlier->line, earlier->counts);
+                record(earlier->line, earlier->counts);
                 return;
             }
         }
         DrawnImage drawn = analyseAndDraw(job, settings, setup);
-        const std::string line = imageReportLine(drawn, setup.run, setup.outDir, input);
-        report.add(line, summaryOf(drawn.result));
+        const ImageResult& result = drawn.result;
+        nlohmann::ordered_json entry;
+        const std::string line = imageReportLine(drawn, setup.run, setup.outDir, input, entry);
+        record(line, summaryOf(result), entry);
+        noteFailedImage(result);
         if (setup.onResult)
-            setup.onResult(index, drawn.result);
+            setup.onResult(index, result);
+    }
+
+    void noteFailedImage(const ImageResult& result) const
+    {
+        if (setup.onFailure && !result.error.empty())
+            setup.onFailure(result.file, result.error);
     }
 
     void addNotStarted(int signal)
@@ -204,13 +236,30 @@ private:
         Summary counts;
         counts.images = counts.failedImages = counts.notAnalysed = 1;
         for (std::size_t index = std::min(next.load(), jobs.size()); index < jobs.size(); ++index)
-            report.add(jsonLine(notAnalysedToJson(pathText(jobs[index].image), setup.run, reason)), counts);
+            record(jsonLine(notAnalysedToJson(pathText(jobs[index].image), setup.run, reason)), counts);
+    }
+
+    // The entry goes into the report, the table and the page's index alike.
+    void record(const std::string& line, const Summary& counts, const nlohmann::ordered_json& entry)
+    {
+        report.add(line, counts);
+        table.add(entry);
+        page.add(entry);
+    }
+
+    // As above, for an entry known by its line only.
+    void record(const std::string& line, const Summary& counts)
+    {
+        const nlohmann::ordered_json entry = nlohmann::ordered_json::parse(line, nullptr, false);
+        record(line, counts, entry.is_discarded() ? nlohmann::ordered_json::object() : entry);
     }
 
     const std::vector<ImageJob>& jobs;
     const AnalysisSettings& settings;
     const RunSetup& setup;
     ReportStream report;
+    ChromosomeTable table;
+    ReportPage page;
     std::atomic<std::size_t> next{0};
     std::mutex progressMutex;
     std::size_t done = 0;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "measurement/ChromosomeMeasurement.hpp"
+
+namespace chromosome_analyze {
+
+/// A chromosome resampled along its smoothed axis: one row per pixel of axis, the columns
+/// across it along the normal, short arm on top. Pixels outside its outline hold the
+/// background's grey, so that neighbours never show.
+struct StraightenedChromosome {
+    cv::Mat image;          ///< 8-bit grey; empty when the chromosome has no located centromere
+    int centromereRow = -1; ///< the row of the first candidate, -1 when empty
+};
+
+/// `chromosome` of 8-bit `grey` straightened (bilinear) out to its outline plus a small margin,
+/// the arm that ends at its short-arm end on top. Empty unless the chromosome is located.
+StraightenedChromosome straighten(const cv::Mat& grey, const ChromosomeResult& chromosome);
+
+/// Every chromosome of `chromosomes` straightened, in order.
+std::vector<StraightenedChromosome> straightenAll(const cv::Mat& grey, const std::vector<ChromosomeResult>& chromosomes);
+
+} // namespace chromosome_analyze
