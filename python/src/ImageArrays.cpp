@@ -48,7 +48,7 @@ void checkFitsImage(const py::array& array, const char* name)
 {
     const py::ssize_t channels = array.ndim() == kColourDimensions ? array.shape(2) : 1;
     if (array.shape(0) > INT_MAX || array.shape(1) > INT_MAX / channels)
-        throw py::value_error(std::string(name) + " is too large for an image: shape " + shapeText(array) +
+        throw py::value_error(std::string(name) + " is too large: shape " + shapeText(array) +
                               ", rows and columns times channels must each be below 2**31");
 }
 

@@ -36,10 +36,10 @@ BAD_ARRAYS = [
     (lambda: ca.analyze(GREY, sigma="wide"), TypeError, "incompatible function arguments"),
     # Sizes beyond an int, as views of one byte: once cut to 5 columns or refused by OpenCV.
     (lambda: ca.analyze(np.broadcast_to(np.uint8(0), (1, 2**32 + 5))), ValueError,
-     "image is too large for an image: shape (1, 4294967301)"),
+     "image is too large: shape (1, 4294967301)"),
     (lambda: ca.analyze(np.broadcast_to(np.uint8(0), (1, 2**31 + 5))), ValueError, "shape (1, 2147483653)"),
     (lambda: ca.analyze(np.broadcast_to(np.uint8(0), (1, 2**30, 3))), ValueError, "shape (1, 1073741824, 3)"),
-    (lambda: _locate(grey=np.broadcast_to(np.uint8(0), (2**31, 1))), ValueError, "grey is too large for an image"),
+    (lambda: _locate(grey=np.broadcast_to(np.uint8(0), (2**31, 1))), ValueError, "grey is too large: shape (2147483648, 1)"),
 ]
 
 
