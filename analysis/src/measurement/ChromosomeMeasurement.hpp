@@ -7,8 +7,8 @@
 #include <opencv2/core.hpp>
 
 #include "Settings.hpp"
-#include "measurement/TerminalCentromere.hpp"
 #include "components/Components.hpp"
+#include "measurement/TerminalCentromere.hpp"
 
 namespace chromosome_analyze {
 

@@ -14,6 +14,7 @@
 
 #include "cli/Cli.hpp"
 #include "cli/SampleLocation.hpp"
+#include "cli/MergeCommand.hpp"
 #include "output/OutputFiles.hpp"
 #include "output/OutputFolder.hpp"
 #include "output/OutputFolderClaim.hpp"
@@ -101,6 +102,8 @@ int run(const RunOptions& options)
 int main(int argc, char** argv)
 {
     try {
+        if (argc > 1 && std::string(argv[1]) == kMergeCommand)
+            return mergeCommand(argc - 1, argv + 1);
         const ParsedCommandLine parsed = parseCommandLine(argc, argv, samplePath(runningProgram()));
         if (!parsed.run)
             return parsed.exitCode;

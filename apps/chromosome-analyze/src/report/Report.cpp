@@ -36,7 +36,7 @@ Json candidateToJson(const Candidate& candidate)
 // Why the centromere is at a tip: the short arm then ends where it starts, at `p_arm_end`.
 Json terminalToJson(const TerminalCentromere& terminal)
 {
-    return Json{{"evidence", kTerminalEvidence}, {"from_tip", terminal.fromTip}};
+    return Json{{"evidence", terminal.evidence}, {"from_tip", terminal.fromTip}};
 }
 
 Json messagesToJson(const ChromosomeResult& chromosome)
@@ -149,9 +149,15 @@ RunInfo newRun(const AnalysisSettings& settings, const std::filesystem::path& ma
             settings.karyogram};
 }
 
+RunInfo newRun(const Json& settings, const std::string& version)
+{
+    const auto isOn = [&settings](const char* key) { return settings.contains(key) && settings[key] == true; };
+    return {randomRunId(), utcNow(), settings, isOn("overlay"), isOn("karyogram"), version};
+}
+
 Json runToJson(const RunInfo& run)
 {
-    return Json{{"id", run.id}, {"started", run.started}, {"settings", run.settings}};
+    return Json{{"id", run.id}, {"started", run.started}, {"version", run.version}, {"settings", run.settings}};
 }
 
 Json imageToJson(const ImageResult& image, const RunInfo& run)
