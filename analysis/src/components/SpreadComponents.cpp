@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "AnalysisStop.hpp"
 #include "components/ComponentClassification.hpp"
 #include "components/ComponentShape.hpp"
 #include "components/ComponentSplitting.hpp"
@@ -66,8 +67,10 @@ SpreadScale typicalScale(const std::vector<Measured>& measured)
 std::vector<Measured> measureAll(const std::vector<Component>& components)
 {
     std::vector<Measured> measured;
-    for (const Component& component : components)
+    for (const Component& component : components) {
+        stopPoint();
         measured.push_back({component, measureShape(component)});
+    }
     return measured;
 }
 
