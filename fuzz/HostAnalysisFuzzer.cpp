@@ -44,7 +44,7 @@ cv::Mat readPlane(FuzzInput& input, int rows, int cols)
 AnalysisSettings readSettings(FuzzInput& input, int flags)
 {
     AnalysisSettings settings;
-    settings.brightOnDark = (flags & kBrightFlag) != 0;
+    settings.polarity = (flags & kBrightFlag) != 0 ? Polarity::Bright : Polarity::Automatic;
     settings.profiles = (flags & kProfilesFlag) != 0;
     settings.windowPercent = input.pickInt({0, 1, 10, 20, 50, kMaxWindowPercent}, 0, kMaxWindowPercent);
     double sigma = input.pickDouble({kMinSigma, 1.0, 6.0, 20.0, kMaxSigma}, kMinSigma, kMaxSigma);

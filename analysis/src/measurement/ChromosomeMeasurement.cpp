@@ -12,6 +12,7 @@
 #include "components/ComponentShape.hpp"
 #include "measurement/CrossSections.hpp"
 #include "measurement/Geometry.hpp"
+#include "measurement/SisterTip.hpp"
 #include "skeleton/AxisTracing.hpp"
 
 namespace chromosome_analyze {
@@ -146,11 +147,14 @@ double halfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat& mask)
 }
 
 void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent, const LocalFrame& frame,
-                 cv::Size image, double halfWidth, ChromosomeResult& result)
+                 cv::Size image, double halfWidth, const std::vector<SisterJunction>& junctions,
+                 ChromosomeResult& result)
 {
     result.axisLength = extent.length;
     double atFirst = arcLengthAt(traced, result.first.point - frame.origin, extent.start.reach);
-    result.terminal = terminalCentromere(atFirst, result.axisLength, halfWidth);
+    result.terminal = sistersMeetAtTip(traced, junctions);
+    if (!result.terminal)
+        result.terminal = terminalCentromere(atFirst, result.axisLength, halfWidth);
     if (result.terminal)
         atFirst = result.terminal->atStart ? 0.0 : result.axisLength;
     const bool shortArmAtStart = atFirst <= result.axisLength - atFirst;
@@ -233,13 +237,15 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
     const LocalFrame frame = frameFor(grey, component);
     result.outline = outlineOf(frame.mask, frame.origin);
 
-    const std::vector<cv::Point> traced = traceMedialAxis(frame.mask);
+    std::vector<SisterJunction> junctions;
+    const std::vector<cv::Point> traced = traceMedialAxis(frame.mask, junctions);
     std::vector<cv::Point> smoothed;
     result.status = smoothAxis(traced, smoothed, result);
     if (result.status < 0)
         return result;
     const AxisExtent extent = extentOf(traced, frame.mask);
     const double halfWidth = halfWidthAlong(traced, frame.mask);
+    result.halfWidth = halfWidth;
     result.settings = searchSettingsFor(settings, halfWidth);
     const std::vector<cv::Point> axis = withoutEndCaps(withoutRepeats(insideImage(smoothed, frame.origin, grey.size())),
                                                        traced, extent, kEndCapPerHalfWidth * halfWidth);
@@ -248,7 +254,7 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
     result.status = locateCentromere(frame, axis, result.settings, result);
     if (result.status < 0)
         return result;
-    measureArms(traced, extent, frame, grey.size(), halfWidth, result);
+    measureArms(traced, extent, frame, grey.size(), halfWidth, junctions, result);
     return result;
 }
 
