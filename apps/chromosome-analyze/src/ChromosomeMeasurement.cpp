@@ -13,6 +13,9 @@
 #include "ComponentShape.hpp"
 #include "CrossSections.hpp"
 #include "Geometry.hpp"
+#include "StraightenedSearch.hpp"
+#include "WidthMask.hpp"
+#include "Straightening.hpp"
 
 namespace chromosome_analyze {
 
@@ -78,6 +81,18 @@ std::vector<cv::Point> withoutRepeats(const std::vector<cv::Point>& points)
         if (unique.empty() || unique.back() != p)
             unique.push_back(p);
     return unique;
+}
+
+// The share of its own contrast at which a bright chromosome's width is measured: the derived
+// mask's outline lies low on the blurred flank, where a neighbour's halo or a bright band
+// widens it and fills the constriction in.
+constexpr double kWidthContrastShare = 0.3;
+
+void narrowToOwnContrast(const LocalFrame& frame, StraightChromosome& straight)
+{
+    const std::optional<double> level = contrastLevel(frame.grey, frame.mask, kWidthContrastShare);
+    if (level && !straight.grey.empty())
+        straight.mask = narrowedToLevel(straight.mask, straight.grey, *level);
 }
 
 void appendMessages(const MessageQueue& queue, ChromosomeResult& result)
@@ -239,6 +254,18 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
     const AxisExtent extent = extentOf(traced, frame.mask);
     const double halfWidth = halfWidthAlong(traced, frame.mask);
     result.settings = searchSettingsFor(settings, halfWidth);
+    const std::vector<cv::Point> inside = withoutRepeats(insideImage(smoothed, frame.origin, grey.size()));
+    StraightChromosome straight =
+        straighten(frame.grey, frame.mask, centrelineThrough(inside, frame.mask), result.settings.maxOffset);
+    if (settings.brightOnDark)
+        narrowToOwnContrast(frame, straight);
+    if (straight.centreline.size() >= kFewestSearchPoints) {
+        MessageQueue queue;
+        result.status = searchStraightened(straight, frame.origin, halfWidth, result.settings, settings.profiles,
+                                           queue, result);
+        appendMessages(queue, result);
+        return result;
+    }
     const std::vector<cv::Point> axis = withoutEndCaps(withoutRepeats(insideImage(smoothed, frame.origin, grey.size())),
                                                        traced, extent, kEndCapPerHalfWidth * halfWidth);
     result.axis = shifted(axis, frame.origin);
