@@ -164,6 +164,10 @@ void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent,
                  cv::Size image, ChromosomeResult& result)
 {
     result.axisLength = extent.length;
+    // Too short to straighten: the library's first candidate stands, with no dip measured.
+    result.centromere = result.first.point;
+    result.centromereCue = "combined profile";
+    result.confidence = 0.0;
     const double atFirst = arcLengthAt(traced, result.first.point - frame.origin, extent.start.reach);
     const bool shortArmAtStart = atFirst <= result.axisLength - atFirst;
     result.shortArm = std::min(atFirst, result.axisLength - atFirst);

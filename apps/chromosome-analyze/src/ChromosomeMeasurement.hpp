@@ -43,6 +43,9 @@ struct ChromosomeResult {
     Candidate first;
     Candidate second;
     double ranking = 0.0;
+    cv::Point centromere;         ///< where the host decided the centromere lies: the arms meet there
+    std::string centromereCue;    ///< which cue decided it
+    double confidence = 0.0;      ///< 0-1: how surely the centromere is there
     double centromericIndex = 0.0;
     double shortArm = 0.0;
     double longArm = 0.0;

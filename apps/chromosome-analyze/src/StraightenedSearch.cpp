@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <centromere/Centromere.hpp>
 
+#include "CentromereDecision.hpp"
 #include "CrossSections.hpp"
 
 namespace chromosome_analyze {
@@ -98,9 +100,16 @@ int searchStraightened(const StraightChromosome& straight, cv::Point origin, dou
     result.first = {imagePoint(straight, first.y, origin), firstConfidence};
     result.second = {imagePoint(straight, second.y, origin), secondConfidence};
     result.ranking = ranking;
+    CrossSections sections = inPixels(searchCrossSections(centromere));
+    const CentromereDecision decision = decideCentromere(sections.widths, sections.firstEntry, sections.secondEntry, halfWidth);
+    // Entry j was sampled at search row j + 1.
+    const int row = decision.entry >= 0 ? rows[static_cast<std::size_t>(decision.entry) + 1].y : first.y;
+    result.centromere = imagePoint(straight, row, origin);
+    result.centromereCue = decision.cue;
+    result.confidence = decision.confidence;
     if (profiles)
-        result.sections = inPixels(searchCrossSections(centromere));
-    measureArms(straight, first.y, origin, result);
+        result.sections = std::move(sections);
+    measureArms(straight, row, origin, result);
     return status;
 }
 
