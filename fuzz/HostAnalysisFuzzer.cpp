@@ -10,10 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Components.hpp"
 #include "FuzzInput.hpp"
-#include "ImageAnalysis.hpp"
-#include "Report.hpp"
+#include "components/Components.hpp"
+#include "report/Report.hpp"
+#include "run/ImageAnalysis.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// A tiny host: runs both libraries through their public headers, as the README examples do, and
+// A tiny host: runs both libraries through their public headers, as the examples of docs/library.md do, and
 // checks what they return.
 #include <bendline/Interpolation.hpp>
 #include <centromere/Centromere.hpp>

@@ -15,7 +15,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
-#include "PngEncoding.hpp"
+#include "output/PngEncoding.hpp"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/ximgproc.hpp>
 
-#include "AxisTracing.hpp"
-#include "Thinning.hpp"
+#include "skeleton/AxisTracing.hpp"
+#include "skeleton/Thinning.hpp"
 
 namespace {
 

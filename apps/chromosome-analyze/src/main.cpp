@@ -12,15 +12,15 @@
 
 #include <opencv2/core.hpp>
 
-#include "Cli.hpp"
-#include "Inputs.hpp"
-#include "Interruption.hpp"
-#include "OutputFiles.hpp"
-#include "OutputFolder.hpp"
-#include "PathText.hpp"
-#include "Report.hpp"
-#include "Runner.hpp"
 #include "SamplePath.hpp"
+#include "cli/Cli.hpp"
+#include "output/OutputFiles.hpp"
+#include "output/OutputFolder.hpp"
+#include "output/PathText.hpp"
+#include "report/Report.hpp"
+#include "run/Inputs.hpp"
+#include "run/Interruption.hpp"
+#include "run/Runner.hpp"
 
 namespace {
 

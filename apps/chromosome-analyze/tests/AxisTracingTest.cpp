@@ -8,12 +8,12 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "AxisTracing.hpp"
-#include "Components.hpp"
-#include "ImageInput.hpp"
-#include "MaskDerivation.hpp"
-#include "Thinning.hpp"
+#include "components/Components.hpp"
+#include "input/ImageInput.hpp"
+#include "mask/MaskDerivation.hpp"
 #include "reference/HeapSkeletonPath.hpp"
+#include "skeleton/AxisTracing.hpp"
+#include "skeleton/Thinning.hpp"
 
 using namespace chromosome_analyze;
 

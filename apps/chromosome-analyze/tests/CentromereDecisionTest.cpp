@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "CentromereDecision.hpp"
+#include "measurement/CentromereDecision.hpp"
 
 using namespace chromosome_analyze;
 

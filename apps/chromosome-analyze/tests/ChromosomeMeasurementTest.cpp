@@ -4,9 +4,9 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "Drawing.hpp"
-#include "ImageAnalysis.hpp"
-#include "Report.hpp"
+#include "report/Drawing.hpp"
+#include "report/Report.hpp"
+#include "run/ImageAnalysis.hpp"
 
 using namespace chromosome_analyze;
 

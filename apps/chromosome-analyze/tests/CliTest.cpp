@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Cli.hpp"
+#include "cli/Cli.hpp"
 
 using namespace chromosome_analyze;
 

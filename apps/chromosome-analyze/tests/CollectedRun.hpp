@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "Runner.hpp"
+#include "run/Runner.hpp"
 
 // Runs `jobs` into `outDir` on two workers and returns their results in job order.
 inline std::vector<chromosome_analyze::ImageResult> collectedRun(const std::vector<chromosome_analyze::ImageJob>& jobs,

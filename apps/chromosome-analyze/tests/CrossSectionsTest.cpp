@@ -4,7 +4,7 @@
 
 #include <centromere/Centromere.hpp>
 
-#include "CrossSections.hpp"
+#include "measurement/CrossSections.hpp"
 
 using namespace chromosome_analyze;
 

@@ -9,11 +9,11 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "CollectedRun.hpp"
-#include "Drawing.hpp"
-#include "Inputs.hpp"
-#include "Report.hpp"
-#include "Runner.hpp"
 #include "ScratchFolder.hpp"
+#include "report/Drawing.hpp"
+#include "report/Report.hpp"
+#include "run/Inputs.hpp"
+#include "run/Runner.hpp"
 
 using namespace chromosome_analyze;
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Geometry.hpp"
+#include "measurement/Geometry.hpp"
 
 using namespace chromosome_analyze;
 

@@ -6,9 +6,9 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "ImageHeader.hpp"
-#include "ImageInput.hpp"
 #include "ScratchFolder.hpp"
+#include "input/ImageHeader.hpp"
+#include "input/ImageInput.hpp"
 
 using namespace chromosome_analyze;
 

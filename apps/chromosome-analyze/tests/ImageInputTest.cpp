@@ -9,10 +9,10 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "Components.hpp"
-#include "ImageAnalysis.hpp"
-#include "ImageInput.hpp"
 #include "ScratchFolder.hpp"
+#include "components/Components.hpp"
+#include "input/ImageInput.hpp"
+#include "run/ImageAnalysis.hpp"
 
 using namespace chromosome_analyze;
 

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "Inputs.hpp"
 #include "ScratchFolder.hpp"
+#include "run/Inputs.hpp"
 
 using namespace chromosome_analyze;
 

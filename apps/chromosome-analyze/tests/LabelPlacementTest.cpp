@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Drawing.hpp"
-#include "ImageAnalysis.hpp"
-#include "LabelPlacement.hpp"
+#include "report/Drawing.hpp"
+#include "report/LabelPlacement.hpp"
+#include "run/ImageAnalysis.hpp"
 
 using namespace chromosome_analyze;
 

@@ -4,7 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "MaskDerivation.hpp"
+#include "mask/MaskDerivation.hpp"
 
 using namespace chromosome_analyze;
 

@@ -7,9 +7,9 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "CollectedRun.hpp"
-#include "Inputs.hpp"
-#include "Runner.hpp"
 #include "ScratchFolder.hpp"
+#include "run/Inputs.hpp"
+#include "run/Runner.hpp"
 
 using namespace chromosome_analyze;
 

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "OutputFiles.hpp"
-#include "OutputFolder.hpp"
 #include "ScratchFolder.hpp"
+#include "output/OutputFiles.hpp"
+#include "output/OutputFolder.hpp"
 
 using namespace chromosome_analyze;
 

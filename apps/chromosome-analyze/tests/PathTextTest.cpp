@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PathText.hpp"
+#include "output/PathText.hpp"
 
 using namespace chromosome_analyze;
 

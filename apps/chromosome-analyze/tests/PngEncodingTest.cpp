@@ -5,7 +5,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "PngEncoding.hpp"
+#include "output/PngEncoding.hpp"
 
 using namespace chromosome_analyze;
 

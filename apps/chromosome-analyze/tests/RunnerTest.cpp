@@ -10,10 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Inputs.hpp"
-#include "Interruption.hpp"
-#include "Runner.hpp"
 #include "ScratchFolder.hpp"
+#include "run/Inputs.hpp"
+#include "run/Interruption.hpp"
+#include "run/Runner.hpp"
 
 using namespace chromosome_analyze;
 

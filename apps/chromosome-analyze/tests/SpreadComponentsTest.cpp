@@ -6,10 +6,10 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "ImageAnalysis.hpp"
-#include "Report.hpp"
 #include "ScratchFolder.hpp"
-#include "SpreadComponents.hpp"
+#include "components/SpreadComponents.hpp"
+#include "report/Report.hpp"
+#include "run/ImageAnalysis.hpp"
 
 using namespace chromosome_analyze;
 

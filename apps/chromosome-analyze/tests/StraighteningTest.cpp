@@ -5,8 +5,8 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "Straightening.hpp"
-#include "WidthMask.hpp"
+#include "measurement/Straightening.hpp"
+#include "measurement/WidthMask.hpp"
 
 using namespace chromosome_analyze;
 

@@ -8,10 +8,10 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/ximgproc.hpp>
 
-#include "Components.hpp"
-#include "ImageInput.hpp"
-#include "MaskDerivation.hpp"
-#include "Thinning.hpp"
+#include "components/Components.hpp"
+#include "input/ImageInput.hpp"
+#include "mask/MaskDerivation.hpp"
+#include "skeleton/Thinning.hpp"
 
 using namespace chromosome_analyze;
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace chromosome_analyze {
+
+/// The settings' accepted ranges: beyond them no result means anything.
+constexpr int kMaxWindowPercent = 99;
+constexpr int kMaxOffsetLimit = 1000;
+/// Narrower weights leave the axis pixel alone in every cross-section (the weight of its
+/// neighbour falls below e^-2); wider ones are flat across the longest cross-section.
+constexpr double kMinSigma = 0.5;
+constexpr double kMaxSigma = kMaxOffsetLimit;
+
+/// Images with more pixels are refused unless --max-pixels says otherwise.
+constexpr std::int64_t kDefaultMaxPixels = 100'000'000;
+
+/// What the host decides for every chromosome: the centromere search settings and how the
+/// mask is made. The weights' sigma and the cross-sections' reach follow each chromosome's
+/// width unless set (see docs/program.md).
+struct AnalysisSettings {
+    int windowPercent = 20;
+    std::optional<double> gaussSigma;
+    double gaussMean = 0.0;
+    std::optional<int> maxOffset;
+    bool brightOnDark = false;
+    int minArea = 60;
+    bool profiles = false;
+    bool overlay = true;
+    std::int64_t maxPixels = kDefaultMaxPixels; ///< larger images are refused before decoding
+};
+
+/// The settings one chromosome's centromere search runs with.
+struct SearchSettings {
+    int windowPercent = 0;
+    double gaussSigma = 0.0;
+    double gaussMean = 0.0;
+    int maxOffset = 0;
+};
+
+/// `settings` for a chromosome of the given half-width (pixels from its axis to its outline):
+/// what the user set is kept, sigma and reach not set grow with the half-width.
+SearchSettings searchSettingsFor(const AnalysisSettings& settings, double halfWidth);
+
+} // namespace chromosome_analyze

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "components/Components.hpp"
+
+namespace chromosome_analyze {
+
+/// The measures of a component's shape that tell a chromosome from what is not one.
+struct ComponentShape {
+    double area = 0.0;         ///< pixels inside
+    double halfWidth = 0.0;    ///< half the usual width: twice the mean distance to the outline
+    double maxHalfWidth = 0.0; ///< radius of the largest disc inside
+    double solidity = 0.0;     ///< area over the area of the convex hull, 1 for a convex shape
+};
+
+/// The shape measures of `component`, from its distance transform and convex hull.
+ComponentShape measureShape(const Component& component);
+
+/// Each pixel's distance to the nearest pixel outside `mask` (nonzero inside), the space beyond
+/// the mask's edges counting as outside; 0 outside.
+cv::Mat_<float> outlineDistances(const cv::Mat& mask);
+
+/// The median of `values` (the mean of the middle two for an even count); 0 when empty.
+double median(std::vector<double> values);
+
+} // namespace chromosome_analyze

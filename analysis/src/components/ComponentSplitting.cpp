@@ -1,0 +1,159 @@
+#include "components/ComponentSplitting.hpp"
+
+#include <queue>
+
+#include <opencv2/imgproc.hpp>
+
+#include "components/ComponentShape.hpp"
+
+namespace chromosome_analyze {
+
+namespace {
+
+// A fall-apart below this share of the way from the outline level up to the dimmer piece's
+// median ink is a gap between chromosomes; a dip higher up is a constriction or a pale band of
+// one chromosome.
+constexpr double kGapDepth = 0.6;
+constexpr int kMaxInk = 255;
+constexpr int kConnectivity = 8;
+
+struct Splitting {
+    cv::Mat ink;  // bbox-sized
+    cv::Mat mask; // bbox-sized, the whole component
+    double outlineLevel;
+    double minPieceArea;
+};
+
+double medianInk(const cv::Mat& ink, const cv::Mat& where)
+{
+    std::vector<double> values;
+    for (int y = 0; y < ink.rows; ++y)
+        for (int x = 0; x < ink.cols; ++x)
+            if (where.at<uchar>(y, x) != 0)
+                values.push_back(ink.at<uchar>(y, x));
+    return median(values);
+}
+
+double outlineLevelOf(const cv::Mat& ink, const cv::Mat& mask)
+{
+    cv::Mat padded, eroded;
+    cv::copyMakeBorder(mask, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+    cv::erode(padded, eroded, cv::Mat());
+    const cv::Mat outline = mask & ~eroded(cv::Rect(1, 1, mask.cols, mask.rows));
+    return medianInk(ink, outline);
+}
+
+std::vector<cv::Mat> piecesAbove(const Splitting& splitting, const cv::Mat& region, int threshold)
+{
+    cv::Mat above;
+    cv::compare(splitting.ink, threshold, above, cv::CMP_GT);
+    above &= region;
+    cv::Mat labels, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(above, labels, stats, centroids, kConnectivity, CV_32S);
+    std::vector<cv::Mat> pieces;
+    for (int label = 1; label < count; ++label)
+        if (stats.at<int>(label, cv::CC_STAT_AREA) >= splitting.minPieceArea) {
+            cv::Mat piece;
+            cv::compare(labels, label, piece, cv::CMP_EQ);
+            pieces.push_back(piece);
+        }
+    return pieces;
+}
+
+bool isGap(const Splitting& splitting, const std::vector<cv::Mat>& pieces, int threshold)
+{
+    double dimmest = kMaxInk;
+    for (const cv::Mat& piece : pieces)
+        dimmest = std::min(dimmest, medianInk(splitting.ink, piece));
+    return threshold - splitting.outlineLevel < kGapDepth * (dimmest - splitting.outlineLevel);
+}
+
+// The cores of the chromosomes in `region`, which exists above `from`.
+void collectCores(const Splitting& splitting, const cv::Mat& region, int from, std::vector<cv::Mat>& cores)
+{
+    for (int threshold = from + 1; threshold < kMaxInk; ++threshold) {
+        const std::vector<cv::Mat> pieces = piecesAbove(splitting, region, threshold);
+        if (pieces.empty())
+            break;
+        if (pieces.size() == 1)
+            continue;
+        if (!isGap(splitting, pieces, threshold))
+            break;
+        for (const cv::Mat& piece : pieces)
+            collectCores(splitting, piece, threshold, cores);
+        return;
+    }
+    cores.push_back(region);
+}
+
+struct Front {
+    uchar ink;
+    long order;
+    cv::Point at;
+    int label;
+    bool operator<(const Front& other) const
+    {
+        // Brightest first; among equals the earliest, so the growth is the same on every run.
+        return ink != other.ink ? ink < other.ink : order > other.order;
+    }
+};
+
+// Grows the cores over the mask, brightest pixels first: a watershed on the ink.
+cv::Mat_<int> growCores(const Splitting& splitting, const std::vector<cv::Mat>& cores)
+{
+    cv::Mat_<int> labels(splitting.mask.size(), 0);
+    for (std::size_t i = 0; i < cores.size(); ++i)
+        labels.setTo(static_cast<int>(i) + 1, cores[i]);
+    std::priority_queue<Front> front;
+    long order = 0;
+    const auto pushNeighbours = [&](cv::Point at, int label) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const cv::Point next(at.x + dx, at.y + dy);
+                if (next.x < 0 || next.y < 0 || next.x >= labels.cols || next.y >= labels.rows)
+                    continue;
+                if (labels(next) == 0 && splitting.mask.at<uchar>(next) != 0)
+                    front.push({splitting.ink.at<uchar>(next), order++, next, label});
+            }
+    };
+    for (int y = 0; y < labels.rows; ++y)
+        for (int x = 0; x < labels.cols; ++x)
+            if (labels(y, x) != 0)
+                pushNeighbours({x, y}, labels(y, x));
+    while (!front.empty()) {
+        const Front next = front.top();
+        front.pop();
+        if (labels(next.at) != 0)
+            continue;
+        labels(next.at) = next.label;
+        pushNeighbours(next.at, next.label);
+    }
+    return labels;
+}
+
+} // namespace
+
+PieceLabels splitComponent(const cv::Mat& ink, const Component& component, double minPieceArea)
+{
+    const Splitting splitting{ink(component.bbox), component.mask, outlineLevelOf(ink(component.bbox), component.mask),
+                              minPieceArea};
+    std::vector<cv::Mat> cores;
+    collectCores(splitting, component.mask, static_cast<int>(splitting.outlineLevel), cores);
+    if (cores.size() < 2)
+        return {cv::Mat_<int>(component.mask.size(), 0).setTo(1, component.mask), 1};
+    return {growCores(splitting, cores), static_cast<int>(cores.size())};
+}
+
+std::vector<cv::Mat> pieceMasks(const PieceLabels& pieces)
+{
+    std::vector<cv::Mat> masks;
+    for (int label = 1; label <= pieces.count; ++label) {
+        cv::Mat mask;
+        cv::compare(pieces.labels, label, mask, cv::CMP_EQ);
+        if (cv::countNonZero(mask) > 0)
+            masks.push_back(mask);
+    }
+    return masks;
+}
+
+} // namespace chromosome_analyze

@@ -1,0 +1,284 @@
+#include "measurement/ChromosomeMeasurement.hpp"
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
+#include <bendline/Interpolation.hpp>
+#include <centromere/Centromere.hpp>
+#include <messaging/MessageQueue.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "components/ComponentShape.hpp"
+#include "measurement/CrossSections.hpp"
+#include "measurement/Geometry.hpp"
+#include "measurement/StraightenedSearch.hpp"
+#include "measurement/Straightening.hpp"
+#include "measurement/WidthMask.hpp"
+#include "skeleton/AxisTracing.hpp"
+
+namespace chromosome_analyze {
+
+namespace {
+
+// One background pixel around the chromosome is all the sampler and the thinning need;
+// the second keeps rounding at the outline inside the crop.
+constexpr int kCropPadding = 2;
+// How many traced points back from an end set the direction in which the axis is carried on
+// to the tip: enough to smooth the pixel staircase, few enough to follow a bend.
+constexpr std::size_t kEndDirectionReach = 5;
+// How far from each tip, in half-widths, the search leaves the axis out: the rounded end
+// narrows like a constriction there, while the short arm of a chromosome with its
+// centromere near one end is still longer than that.
+constexpr double kEndCapPerHalfWidth = 0.5;
+constexpr double kPixelCentreToEdge = 0.5;
+// The centromere search needs at least this many axis points.
+constexpr std::size_t kFewestSearchPoints = 3;
+
+struct LocalFrame {
+    cv::Point origin;
+    cv::Mat grey;
+    cv::Mat mask;
+};
+
+LocalFrame frameFor(const cv::Mat& grey, const Component& component)
+{
+    const cv::Rect region(component.bbox.x - kCropPadding, component.bbox.y - kCropPadding,
+                          component.bbox.width + 2 * kCropPadding, component.bbox.height + 2 * kCropPadding);
+    cv::Mat mask;
+    cv::copyMakeBorder(component.mask, mask, kCropPadding, kCropPadding, kCropPadding, kCropPadding,
+                       cv::BORDER_CONSTANT, cv::Scalar(0));
+    return {region.tl(), cropWithBorder(grey, region, cv::BORDER_REPLICATE), mask};
+}
+
+std::vector<cv::Point> shifted(const std::vector<cv::Point>& points, cv::Point offset)
+{
+    std::vector<cv::Point> moved;
+    moved.reserve(points.size());
+    for (const cv::Point& p : points)
+        moved.push_back(p + offset);
+    return moved;
+}
+
+// The smoothed curve may overshoot past the image's edge into the frame's padding: only its
+// points inside the image are searched and reported.
+std::vector<cv::Point> insideImage(const std::vector<cv::Point>& points, cv::Point origin, cv::Size image)
+{
+    const cv::Rect bounds(-origin, image);
+    std::vector<cv::Point> inside;
+    std::copy_if(points.begin(), points.end(), std::back_inserter(inside),
+                 [&](const cv::Point& p) { return bounds.contains(p); });
+    return inside;
+}
+
+// Rounding the resampled curve can put consecutive points on one pixel. Each pixel is sampled
+// once, and no run of three is left, whose middle point has coinciding neighbours and so no
+// direction for the sampler.
+std::vector<cv::Point> withoutRepeats(const std::vector<cv::Point>& points)
+{
+    std::vector<cv::Point> unique;
+    for (const cv::Point& p : points)
+        if (unique.empty() || unique.back() != p)
+            unique.push_back(p);
+    return unique;
+}
+
+// The share of its own contrast at which a bright chromosome's width is measured: the derived
+// mask's outline lies low on the blurred flank, where a neighbour's halo or a bright band
+// widens it and fills the constriction in.
+constexpr double kWidthContrastShare = 0.3;
+
+void narrowToOwnContrast(const LocalFrame& frame, StraightChromosome& straight)
+{
+    const std::optional<double> level = contrastLevel(frame.grey, frame.mask, kWidthContrastShare);
+    if (level && !straight.grey.empty())
+        straight.mask = narrowedToLevel(straight.mask, straight.grey, *level);
+}
+
+void appendMessages(const MessageQueue& queue, ChromosomeResult& result)
+{
+    result.errors.insert(result.errors.end(), queue.getErrors().begin(), queue.getErrors().end());
+    result.warnings.insert(result.warnings.end(), queue.getWarnings().begin(), queue.getWarnings().end());
+    result.infos.insert(result.infos.end(), queue.getInfos().begin(), queue.getInfos().end());
+}
+
+std::vector<cv::Point> outlineOf(const cv::Mat& mask, cv::Point origin)
+{
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    if (contours.empty())
+        return {};
+    const auto largest = std::max_element(contours.begin(), contours.end(), [](const auto& a, const auto& b) {
+        return cv::contourArea(a) < cv::contourArea(b);
+    });
+    return shifted(*largest, origin);
+}
+
+struct Tip {
+    cv::Point2d point;
+    double reach;
+};
+
+Tip tipBeyond(const cv::Mat& mask, cv::Point end, cv::Point inward)
+{
+    const double reach = distanceToOutline(mask, end, inward);
+    const cv::Point2d away(end.x - inward.x, end.y - inward.y);
+    const double norm = cv::norm(away);
+    const cv::Point2d direction = norm > 0.0 ? away * (1.0 / norm) : cv::Point2d(0.0, 0.0);
+    return {cv::Point2d(end) + direction * reach, reach};
+}
+
+struct AxisExtent {
+    Tip start;
+    Tip end;
+    double length = 0.0; ///< tip to tip along the traced axis
+};
+
+// The traced axis carried on to the outline at both ends, so that lengths measure the whole
+// chromosome and not only the part the skeleton reaches.
+AxisExtent extentOf(const std::vector<cv::Point>& traced, const cv::Mat& mask)
+{
+    const std::size_t reach = std::min(kEndDirectionReach, traced.size() - 1);
+    AxisExtent extent{tipBeyond(mask, traced.front(), traced[reach]),
+                      tipBeyond(mask, traced.back(), traced[traced.size() - 1 - reach])};
+    extent.length = extent.start.reach + polylineLength(traced) + extent.end.reach;
+    return extent;
+}
+
+// Distance from the axis to the outline, the median along the traced axis: constrictions and
+// tips are short stretches and do not move it. The outline lies half a pixel before the first
+// background pixel, to which the transform measures.
+double halfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat& mask)
+{
+    const cv::Mat_<float> distances = outlineDistances(mask);
+    std::vector<float> along;
+    along.reserve(traced.size());
+    for (const cv::Point& p : traced)
+        along.push_back(distances(p));
+    const auto middle = along.begin() + static_cast<std::ptrdiff_t>(along.size() / 2);
+    std::nth_element(along.begin(), middle, along.end());
+    return std::max(0.0, *middle - kPixelCentreToEdge);
+}
+
+void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent, const LocalFrame& frame,
+                 cv::Size image, ChromosomeResult& result)
+{
+    result.axisLength = extent.length;
+    // Too short to straighten: the library's first candidate stands, with no dip measured.
+    result.centromere = result.first.point;
+    result.centromereCue = "combined profile";
+    result.confidence = 0.0;
+    const double atFirst = arcLengthAt(traced, result.first.point - frame.origin, extent.start.reach);
+    const bool shortArmAtStart = atFirst <= result.axisLength - atFirst;
+    result.shortArm = std::min(atFirst, result.axisLength - atFirst);
+    result.longArm = result.axisLength - result.shortArm;
+    result.centromericIndex = result.axisLength > 0.0 ? result.shortArm / result.axisLength : 0.0;
+    const cv::Point2d tip = shortArmAtStart ? extent.start.point : extent.end.point;
+    // A tip on the outline of a chromosome cut by the image's edge lies on that edge, half a
+    // pixel outside: it is reported at the border pixel.
+    const cv::Point rounded = cv::Point(cvRound(tip.x), cvRound(tip.y)) + frame.origin;
+    result.shortArmEnd =
+        cv::Point(std::clamp(rounded.x, 0, image.width - 1), std::clamp(rounded.y, 0, image.height - 1));
+}
+
+int smoothAxis(const std::vector<cv::Point>& traced, std::vector<cv::Point>& smoothed, ChromosomeResult& result)
+{
+    Interpolation interpolation(traced);
+    const int status = interpolation.getPoints(smoothed);
+    result.curveResult = status;
+    MessageQueue queue;
+    interpolation.getMsgQueue(queue);
+    appendMessages(queue, result);
+    return status;
+}
+
+int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis, const SearchSettings& settings,
+                     bool profiles, ChromosomeResult& result)
+{
+    Centromere centromere(frame.grey, frame.mask, axis, settings.windowPercent, settings.gaussSigma, settings.gaussMean,
+                          settings.maxOffset);
+    cv::Point first, second;
+    double firstConfidence = 0.0, secondConfidence = 0.0, ranking = 0.0;
+    const int status = centromere.getCentromerePoints(first, second, firstConfidence, secondConfidence, ranking);
+    result.centromereStatus = status;
+    MessageQueue queue;
+    centromere.getMsgQueue(queue);
+    appendMessages(queue, result);
+    if (status < 0)
+        return status;
+    result.first = {first + frame.origin, firstConfidence};
+    result.second = {second + frame.origin, secondConfidence};
+    result.ranking = ranking;
+    if (profiles)
+        result.sections = searchCrossSections(centromere);
+    return status;
+}
+
+} // namespace
+
+double arcLengthAt(const std::vector<cv::Point>& axis, cv::Point point, double before)
+{
+    std::size_t nearest = 0;
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < axis.size(); ++i) {
+        const double distance = cv::norm(axis[i] - point);
+        if (distance < best) {
+            best = distance;
+            nearest = i;
+        }
+    }
+    return lengthAlong(axis, nearest, before);
+}
+
+std::vector<cv::Point> withoutEndCaps(const std::vector<cv::Point>& axis, const std::vector<cv::Point>& traced,
+                                      const AxisExtent& extent, double cap)
+{
+    std::vector<cv::Point> kept;
+    for (const cv::Point& p : axis) {
+        const double position = arcLengthAt(traced, p, extent.start.reach);
+        if (position >= cap && extent.length - position >= cap)
+            kept.push_back(p);
+    }
+    return kept.size() >= kFewestSearchPoints ? kept : axis;
+}
+
+ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& component, const AnalysisSettings& settings)
+{
+    ChromosomeResult result;
+    result.id = component.id;
+    result.bbox = component.bbox;
+    const LocalFrame frame = frameFor(grey, component);
+    result.outline = outlineOf(frame.mask, frame.origin);
+
+    const std::vector<cv::Point> traced = traceMedialAxis(frame.mask);
+    std::vector<cv::Point> smoothed;
+    result.status = smoothAxis(traced, smoothed, result);
+    if (result.status < 0)
+        return result;
+    const AxisExtent extent = extentOf(traced, frame.mask);
+    const double halfWidth = halfWidthAlong(traced, frame.mask);
+    result.settings = searchSettingsFor(settings, halfWidth);
+    const std::vector<cv::Point> inside = withoutRepeats(insideImage(smoothed, frame.origin, grey.size()));
+    StraightChromosome straight =
+        straighten(frame.grey, frame.mask, centrelineThrough(inside, frame.mask), result.settings.maxOffset);
+    if (settings.brightOnDark)
+        narrowToOwnContrast(frame, straight);
+    if (straight.centreline.size() >= kFewestSearchPoints) {
+        MessageQueue queue;
+        result.status = searchStraightened(straight, frame.origin, halfWidth, result.settings, settings.profiles,
+                                           queue, result);
+        appendMessages(queue, result);
+        return result;
+    }
+    const std::vector<cv::Point> axis = withoutEndCaps(withoutRepeats(insideImage(smoothed, frame.origin, grey.size())),
+                                                       traced, extent, kEndCapPerHalfWidth * halfWidth);
+    result.axis = shifted(axis, frame.origin);
+
+    result.status = locateCentromere(frame, axis, result.settings, settings.profiles, result);
+    if (result.status < 0)
+        return result;
+    measureArms(traced, extent, frame, grey.size(), result);
+    return result;
+}
+
+} // namespace chromosome_analyze

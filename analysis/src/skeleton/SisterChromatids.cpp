@@ -1,0 +1,209 @@
+#include "skeleton/SisterChromatids.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <opencv2/imgproc.hpp>
+
+#include "components/ComponentShape.hpp"
+#include "skeleton/SkeletonBranches.hpp"
+
+namespace chromosome_analyze {
+
+namespace {
+
+// Sister chromatids part at an acute angle; two chromosomes that cross, or a bent arm and a
+// spur, meet at a wider one.
+constexpr double kMaxSisterAngle = 60.0 * CV_PI / 180.0;
+// Sisters are about as long as each other.
+constexpr double kMinSisterLengthRatio = 0.6;
+// A branch shorter than this many local half-widths is a spur of the thinning, not a chromatid.
+constexpr double kMinBranchHalfWidths = 2.0;
+// A sister chromatid is at most this share of the chromosome's width where the sisters join.
+constexpr double kMaxSisterWidthShare = 0.75;
+// How far apart, in pixels, the first pixels of two branches leaving one fork may lie.
+constexpr int kForkReach = 3;
+constexpr uchar kOn = 255;
+
+double angleBetween(const Branch& a, const Branch& b)
+{
+    const cv::Point2d u = a.back() - a.front();
+    const cv::Point2d v = b.back() - b.front();
+    const double norms = cv::norm(u) * cv::norm(v);
+    if (norms == 0.0)
+        return CV_PI;
+    return std::acos(std::max(-1.0, std::min(1.0, u.dot(v) / norms)));
+}
+
+double medianHalfWidth(const Branch& branch, const cv::Mat_<float>& halfWidth)
+{
+    std::vector<double> halfWidths;
+    for (const cv::Point& p : branch)
+        halfWidths.push_back(halfWidth(p));
+    return median(halfWidths);
+}
+
+// The half-width of the mask where two branches fork: the widest point near where they start.
+double forkHalfWidth(const Branch& a, const Branch& b, const cv::Mat_<float>& halfWidth)
+{
+    double widest = 0.0;
+    for (const cv::Point& start : {a.front(), b.front()}) {
+        const cv::Rect near(start - cv::Point(kForkReach, kForkReach),
+                            cv::Size(2 * kForkReach + 1, 2 * kForkReach + 1));
+        double largest = 0.0;
+        cv::minMaxLoc(halfWidth(near & cv::Rect(0, 0, halfWidth.cols, halfWidth.rows)), nullptr, &largest);
+        widest = std::max(widest, largest);
+    }
+    return widest;
+}
+
+// Where sisters join, at the centromere, they lie side by side: each is far narrower than the
+// chromosome there. Two chromosomes that cross are as wide as the crossing.
+bool narrowerThanTheirFork(const Branch& a, const Branch& b, const cv::Mat_<float>& halfWidth)
+{
+    const double limit = kMaxSisterWidthShare * forkHalfWidth(a, b, halfWidth);
+    return medianHalfWidth(a, halfWidth) <= limit && medianHalfWidth(b, halfWidth) <= limit;
+}
+
+bool areSisters(const Branch& a, const Branch& b, const cv::Mat_<float>& halfWidth)
+{
+    const double shorter = std::min(branchLength(a), branchLength(b));
+    const double longer = std::max(branchLength(a), branchLength(b));
+    return longer > 0.0 && shorter >= kMinSisterLengthRatio * longer && angleBetween(a, b) < kMaxSisterAngle &&
+           narrowerThanTheirFork(a, b, halfWidth);
+}
+
+cv::Point pointAtFraction(const Branch& branch, double fraction)
+{
+    const double target = fraction * branchLength(branch);
+    double walked = 0.0;
+    for (std::size_t i = 1; i < branch.size(); ++i) {
+        const double step = cv::norm(branch[i] - branch[i - 1]);
+        if (walked + step >= target && step > 0.0) {
+            const double t = (target - walked) / step;
+            const cv::Point2d p = cv::Point2d(branch[i - 1]) + (cv::Point2d(branch[i] - branch[i - 1]) * t);
+            return {cvRound(p.x), cvRound(p.y)};
+        }
+        walked += step;
+    }
+    return branch.back();
+}
+
+// The middle between two sisters, from their common point out to the middle of their tips.
+std::vector<cv::Point> midline(const Branch& a, const Branch& b)
+{
+    const int steps = std::max(1, cvRound(std::max(branchLength(a), branchLength(b))));
+    std::vector<cv::Point> middle;
+    for (int i = 0; i <= steps; ++i) {
+        const double fraction = static_cast<double>(i) / steps;
+        const cv::Point p = (pointAtFraction(a, fraction) + pointAtFraction(b, fraction)) / 2;
+        if (middle.empty() || middle.back() != p)
+            middle.push_back(p);
+    }
+    return middle;
+}
+
+bool isChromatid(const Branch& branch, const cv::Mat_<float>& halfWidth)
+{
+    return branchLength(branch) >= kMinBranchHalfWidths * halfWidth(branch.front());
+}
+
+// Two chromatids that join at a fold of an unbranched skeleton: a V without a stem.
+std::vector<cv::Point> foldedAxis(const std::vector<cv::Point>& line, const cv::Mat_<float>& halfWidth)
+{
+    if (line.size() < 3)
+        return {};
+    std::size_t fold = 0;
+    double sharpest = CV_PI;
+    for (std::size_t k = 1; k + 1 < line.size(); ++k) {
+        const Branch toFront(line.rbegin() + static_cast<std::ptrdiff_t>(line.size() - 1 - k), line.rend());
+        const Branch toBack(line.begin() + static_cast<std::ptrdiff_t>(k), line.end());
+        const double angle = angleBetween(toFront, toBack);
+        if (angle < sharpest) {
+            sharpest = angle;
+            fold = k;
+        }
+    }
+    const Branch a(line.rbegin() + static_cast<std::ptrdiff_t>(line.size() - 1 - fold), line.rend());
+    const Branch b(line.begin() + static_cast<std::ptrdiff_t>(fold), line.end());
+    return areSisters(a, b, halfWidth) ? midline(a, b) : std::vector<cv::Point>{};
+}
+
+bool nearEachOther(cv::Point a, cv::Point b)
+{
+    return std::abs(a.x - b.x) <= kForkReach && std::abs(a.y - b.y) <= kForkReach;
+}
+
+// Pairs of sister branches, closest in angle first; each branch is in one pair at most.
+std::vector<std::pair<std::size_t, std::size_t>> pairSisters(const std::vector<Branch>& branches,
+                                                             const cv::Mat_<float>& halfWidth)
+{
+    std::vector<std::pair<double, std::pair<std::size_t, std::size_t>>> candidates;
+    for (std::size_t i = 0; i < branches.size(); ++i)
+        for (std::size_t j = i + 1; j < branches.size(); ++j)
+            if (nearEachOther(branches[i].front(), branches[j].front()) &&
+                areSisters(branches[i], branches[j], halfWidth))
+                candidates.push_back({angleBetween(branches[i], branches[j]), {i, j}});
+    std::sort(candidates.begin(), candidates.end());
+    std::vector<bool> taken(branches.size(), false);
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (const auto& candidate : candidates) {
+        const auto [i, j] = candidate.second;
+        if (taken[i] || taken[j])
+            continue;
+        taken[i] = taken[j] = true;
+        pairs.push_back({i, j});
+    }
+    return pairs;
+}
+
+void drawLine(cv::Mat& skeleton, const std::vector<cv::Point>& line)
+{
+    for (std::size_t i = 1; i < line.size(); ++i)
+        cv::line(skeleton, line[i - 1], line[i], cv::Scalar(kOn), 1, cv::LINE_8);
+}
+
+// An unbranched skeleton folded at an acute angle is the two chromatids of a V.
+cv::Mat mergeFold(const cv::Mat& skeleton, const cv::Mat_<float>& halfWidth)
+{
+    std::vector<cv::Point> pixels;
+    cv::findNonZero(skeleton, pixels);
+    for (const cv::Point& p : pixels) {
+        if (!isLineEnd(skeleton, p))
+            continue;
+        bool reachedFork = false;
+        const std::vector<cv::Point> line = walkFromTip(skeleton, p, reachedFork);
+        const std::vector<cv::Point> middle = reachedFork ? std::vector<cv::Point>{} : foldedAxis(line, halfWidth);
+        if (middle.empty())
+            return skeleton;
+        cv::Mat merged = cv::Mat::zeros(skeleton.size(), CV_8UC1);
+        drawLine(merged, middle);
+        return merged;
+    }
+    return skeleton;
+}
+
+} // namespace
+
+cv::Mat mergeSisterChromatids(const cv::Mat& mask, const cv::Mat& skeleton)
+{
+    const cv::Mat_<float> halfWidth = outlineDistances(mask);
+    std::vector<Branch> branches;
+    for (const Branch& branch : forkBranches(skeleton))
+        if (isChromatid(branch, halfWidth))
+            branches.push_back(branch);
+    const auto pairs = pairSisters(branches, halfWidth);
+    if (pairs.empty())
+        return branches.empty() ? mergeFold(skeleton, halfWidth) : skeleton;
+    cv::Mat merged = skeleton.clone();
+    for (const auto& [i, j] : pairs) {
+        for (const Branch* branch : {&branches[i], &branches[j]})
+            for (std::size_t k = 1; k < branch->size(); ++k)
+                merged.at<uchar>((*branch)[k]) = 0;
+        drawLine(merged, midline(branches[i], branches[j]));
+    }
+    return merged;
+}
+
+} // namespace chromosome_analyze

@@ -1,0 +1,138 @@
+#include "output/OutputFiles.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <regex>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "output/PathText.hpp"
+#include "output/PngEncoding.hpp"
+
+namespace chromosome_analyze {
+
+namespace {
+
+// Chosen by measurement (docs/performance.md): unfiltered rows at zlib level 2 come within 5 %
+// of the size of OpenCV's level 6 on real spreads (or smaller) and 1.8 to 6 times faster.
+constexpr int kPngLevel = 2;
+constexpr mode_t kFileMode = 0644; // before the umask
+constexpr int kTemporaryAttempts = 100;
+
+std::atomic<unsigned long> temporaryCounter{0};
+
+std::string temporaryName(const std::string& name)
+{
+    return "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(temporaryCounter++) + ".tmp";
+}
+
+} // namespace
+
+std::string imageReportFile(const std::string& outputName) { return outputName + ".json"; }
+
+std::string overlayFile(const std::string& outputName) { return outputName + "-overlay.png"; }
+
+std::string profilePlotFile(const std::string& outputName, int id)
+{
+    return outputName + "-profile-" + std::to_string(id) + ".png";
+}
+
+std::optional<std::string> pictureOwner(const std::string& fileName)
+{
+    static const std::regex picture("(.+)-(overlay|profile-[0-9]+)\\.png");
+    std::smatch match;
+    if (!std::regex_match(fileName, match, picture))
+        return std::nullopt;
+    return match[1].str();
+}
+
+bool isTemporaryName(const std::string& fileName)
+{
+    static const std::regex temporary("\\..+\\.[0-9]+-[0-9]+\\.tmp");
+    return std::regex_match(fileName, temporary);
+}
+
+AtomicFile::AtomicFile(const std::filesystem::path& folder, const std::string& name) : target(folder / name)
+{
+    for (int attempt = 0; attempt < kTemporaryAttempts && descriptor < 0; ++attempt) {
+        temporary = folder / temporaryName(name);
+        descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+        if (descriptor < 0 && errno != EEXIST)
+            break;
+    }
+    if (descriptor < 0) {
+        temporary.clear();
+        fail("cannot write ", errno);
+    }
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (descriptor >= 0)
+        ::close(descriptor);
+    if (!temporary.empty())
+        ::unlink(temporary.c_str());
+}
+
+void AtomicFile::fail(const std::string& what, int number)
+{
+    if (failure.empty())
+        failure = what + pathText(target) + ": " + std::strerror(number);
+}
+
+bool AtomicFile::write(const char* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (failure.empty() && done < size) {
+        const ssize_t written = ::write(descriptor, data + done, size - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            fail("cannot write ", errno);
+        else
+            done += static_cast<std::size_t>(written);
+    }
+    return failure.empty();
+}
+
+bool AtomicFile::commit()
+{
+    if (!failure.empty())
+        return false;
+    const int closed = ::close(descriptor);
+    descriptor = -1;
+    if (closed != 0) {
+        fail("cannot write ", errno);
+        return false;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        fail("cannot write ", errno);
+        return false;
+    }
+    temporary.clear();
+    return true;
+}
+
+std::string writeFileAtomically(const std::filesystem::path& folder, const std::string& name, const std::string& bytes)
+{
+    AtomicFile file(folder, name);
+    file.write(bytes);
+    file.commit();
+    return file.error();
+}
+
+std::string writePicture(const std::filesystem::path& folder, const std::string& name, const cv::Mat& picture)
+{
+    const std::vector<unsigned char> png = encodePng(picture, kPngLevel);
+    if (png.empty())
+        return "cannot encode " + pathText(folder / name);
+    AtomicFile file(folder, name);
+    file.write(reinterpret_cast<const char*>(png.data()), png.size());
+    file.commit();
+    return file.error();
+}
+
+} // namespace chromosome_analyze

@@ -1,0 +1,87 @@
+#include "output/OutputFolder.hpp"
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "output/OutputFiles.hpp"
+#include "output/PathText.hpp"
+
+namespace chromosome_analyze {
+
+namespace {
+
+// Every per-image file starts with its run's id.
+constexpr const char* kImageReportStart = "{\"run\":{\"id\":\"";
+constexpr const char* kWriteProbe = "write-check";
+constexpr const char* kReportExtension = ".json";
+
+bool isFile(const std::filesystem::directory_entry& entry)
+{
+    std::error_code ignored;
+    return entry.is_symlink(ignored) || entry.is_regular_file(ignored);
+}
+
+std::vector<std::string> fileNames(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error))
+        if (isFile(*it))
+            names.push_back(it->path().filename().string());
+    return names;
+}
+
+} // namespace
+
+std::string prepareOutputFolder(const std::filesystem::path& outDir)
+{
+    std::error_code error;
+    std::filesystem::create_directories(outDir, error);
+    if (!std::filesystem::is_directory(outDir, error))
+        return "cannot create the output folder " + pathText(outDir) + (error ? ": " + error.message() : "");
+    // Written and removed again: the folder must take files before any image is analysed.
+    AtomicFile probe(outDir, kWriteProbe);
+    probe.write("");
+    return probe.error().empty() ? std::string()
+                                 : "cannot write in the output folder " + pathText(outDir) + " (" + probe.error() + ")";
+}
+
+bool isImageReport(const std::filesystem::path& path)
+{
+    const std::size_t length = std::strlen(kImageReportStart);
+    std::array<char, 32> start{};
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0)
+        return false;
+    const ssize_t got = ::read(descriptor, start.data(), length);
+    ::close(descriptor);
+    return got == static_cast<ssize_t>(length) && std::memcmp(start.data(), kImageReportStart, length) == 0;
+}
+
+int removeStaleOutputs(const std::filesystem::path& outDir, const std::set<std::string>& keep)
+{
+    const std::vector<std::string> names = fileNames(outDir);
+    std::set<std::string> stale;
+    for (const std::string& name : names) {
+        const std::filesystem::path path(name);
+        if (name != kRunReportFile && path.extension() == kReportExtension && keep.count(path.stem().string()) == 0 &&
+            isImageReport(outDir / name))
+            stale.insert(path.stem().string());
+    }
+    int removed = 0;
+    for (const std::string& name : names) {
+        const std::optional<std::string> owner = pictureOwner(name);
+        const bool staleReport = std::filesystem::path(name).extension() == kReportExtension &&
+                                 stale.count(std::filesystem::path(name).stem().string()) != 0;
+        if (name == kRunReportFile || isTemporaryName(name) || staleReport || (owner && stale.count(*owner) != 0))
+            removed += ::unlink((outDir / name).c_str()) == 0 ? 1 : 0;
+    }
+    return removed;
+}
+
+} // namespace chromosome_analyze

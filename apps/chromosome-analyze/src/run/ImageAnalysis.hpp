@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "Settings.hpp"
+#include "measurement/ChromosomeMeasurement.hpp"
+
+namespace chromosome_analyze {
+
+/// One image to analyse and the name its outputs get in the output folder.
+struct ImageJob {
+    std::filesystem::path image;
+    std::filesystem::path mask; ///< empty: derive the mask from the image
+    std::string outputName;
+};
+
+/// The analysis of one image; `error` is set when it could not be analysed at all.
+struct ImageResult {
+    std::string file;
+    std::string outputName;
+    int width = 0;
+    int height = 0;
+    std::string error;
+    std::vector<ChromosomeResult> chromosomes;
+};
+
+/// The result and the grey pixels the pictures are drawn on (empty when unreadable).
+struct AnalysedImage {
+    ImageResult result;
+    cv::Mat grey;
+};
+
+/// Loads the image (and mask), finds its chromosomes and analyses each of them.
+/// An unreadable image, a bad mask or an image without chromosomes sets `result.error`.
+AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings);
+
+/// Finds the chromosomes of 8-bit `grey` in `mask` (same size, nonzero inside; empty: derived
+/// from `grey`) and analyses each of them into `result`, which keeps its file and output name.
+void analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSettings& settings, ImageResult& result);
+
+} // namespace chromosome_analyze

@@ -1,0 +1,212 @@
+#include "run/Runner.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "output/OutputFiles.hpp"
+#include "output/PathText.hpp"
+#include "report/Drawing.hpp"
+#include "report/ReportStream.hpp"
+#include "run/Interruption.hpp"
+#include "run/Resume.hpp"
+
+namespace chromosome_analyze {
+
+namespace {
+
+constexpr int kAllAnalysedExitCode = 0;
+constexpr int kNothingAnalysedExitCode = 1;
+constexpr int kSomeFailedExitCode = 3;
+constexpr int kSignalExitBase = 128; // the shell's code for a program ended by a signal
+
+void noteFailure(ImageResult& result, const std::string& error)
+{
+    if (result.error.empty() && !error.empty())
+        result.error = error;
+}
+
+void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settings, const std::filesystem::path& outDir,
+                   ImageResult& result)
+{
+    if (settings.overlay)
+        noteFailure(result, writePicture(outDir, overlayFile(result.outputName), drawOverlay(analysed.grey, result)));
+    if (!settings.profiles)
+        return;
+    for (const ChromosomeResult& chromosome : result.chromosomes) {
+        const cv::Mat plot = drawProfilePlot(chromosome);
+        if (!plot.empty())
+            noteFailure(result, writePicture(outDir, profilePlotFile(result.outputName, chromosome.id), plot));
+    }
+}
+
+ImageResult failedResult(const ImageJob& job, const std::string& error)
+{
+    ImageResult result;
+    result.file = pathText(job.image);
+    result.outputName = job.outputName;
+    result.error = error;
+    return result;
+}
+
+// One image must never stop the others: whatever escapes (an allocation failure, an OpenCV
+// error on a strange file) becomes that image's error.
+ImageResult analyseAndDraw(const ImageJob& job, const AnalysisSettings& settings, const RunSetup& setup)
+{
+    try {
+        AnalysedImage analysed = setup.analyse(job, settings);
+        ImageResult result = std::move(analysed.result);
+        if (!analysed.grey.empty())
+            writePictures(analysed, settings, setup.outDir, result);
+        return result;
+    } catch (const std::exception& failure) {
+        return failedResult(job, std::string("analysis failed: ") + failure.what());
+    } catch (...) {
+        return failedResult(job, "analysis failed");
+    }
+}
+
+// The image's own file is one line, so that the files of runs split over many machines
+// concatenate into JSON Lines; the run's report gets the same line.
+std::string imageReportLine(ImageResult& result, const RunInfo& run, const std::filesystem::path& outDir)
+{
+    const std::string line = jsonLine(imageToJson(result, run));
+    const std::string error = writeFileAtomically(outDir, imageReportFile(result.outputName), line + "\n");
+    if (error.empty())
+        return line;
+    noteFailure(result, error);
+    return jsonLine(imageToJson(result, run));
+}
+
+class Batch {
+public:
+    Batch(const std::vector<ImageJob>& jobs, const AnalysisSettings& settings, const RunSetup& setup)
+        : jobs(jobs), settings(settings), setup(setup), report(setup.outDir, setup.run)
+    {
+    }
+
+    RunOutcome run()
+    {
+        std::vector<std::thread> pool;
+        const std::size_t threads = std::max<std::size_t>(1, std::min<std::size_t>(setup.workers, jobs.size()));
+        try {
+            for (std::size_t t = 0; t < threads; ++t)
+                pool.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // Fewer workers than asked for still finish the run.
+        }
+        if (pool.empty())
+            work();
+        for (std::thread& thread : pool)
+            thread.join();
+        RunOutcome outcome;
+        outcome.stopSignal = stopSignal();
+        addNotStarted(outcome.stopSignal);
+        outcome.reportError = report.finish(outcome.stopSignal);
+        outcome.summary = report.summary();
+        return outcome;
+    }
+
+private:
+    void work()
+    {
+        while (stopSignal() == 0) {
+            const std::size_t index = next++;
+            if (index >= jobs.size())
+                return;
+            processSafely(index);
+            const std::lock_guard<std::mutex> lock(progressMutex);
+            ++done;
+            if (setup.progress)
+                setup.progress(done, jobs.size());
+        }
+    }
+
+    // Whatever escapes the image's own handling (memory running out while its entry is
+    // written) still leaves the image an entry, so that no exception ends a worker.
+    void processSafely(std::size_t index)
+    {
+        try {
+            process(index);
+        } catch (const std::exception& failure) {
+            addFailure(index, std::string("analysis failed: ") + failure.what());
+        } catch (...) {
+            addFailure(index, "analysis failed");
+        }
+    }
+
+    void addFailure(std::size_t index, const std::string& error)
+    {
+        try {
+            Summary counts;
+            counts.images = counts.failedImages = 1;
+            report.add(jsonLine(imageToJson(failedResult(jobs[index], error), setup.run)), counts);
+        } catch (...) {
+            // Nothing is left to record it with; the summary then counts one image fewer.
+        }
+    }
+
+    void process(std::size_t index)
+    {
+        const ImageJob& job = jobs[index];
+        if (setup.resume) {
+            const std::optional<EarlierResult> earlier =
+                earlierResult(setup.outDir, job.outputName, pathText(job.image), setup.run.settings);
+            if (earlier) {
+                report.add(earlier->line, earlier->counts);
+                return;
+            }
+        }
+        ImageResult result = analyseAndDraw(job, settings, setup);
+        const std::string line = imageReportLine(result, setup.run, setup.outDir);
+        report.add(line, summaryOf(result));
+        if (setup.onResult)
+            setup.onResult(index, result);
+    }
+
+    void addNotStarted(int signal)
+    {
+        const std::string reason =
+            std::string("not analysed: the run was stopped by ") + (signal == SIGINT    ? "SIGINT"
+                                                                    : signal == SIGTERM ? "SIGTERM"
+                                                                                        : "a signal");
+        Summary counts;
+        counts.images = counts.failedImages = counts.notAnalysed = 1;
+        for (std::size_t index = std::min(next.load(), jobs.size()); index < jobs.size(); ++index)
+            report.add(jsonLine(notAnalysedToJson(pathText(jobs[index].image), setup.run, reason)), counts);
+    }
+
+    const std::vector<ImageJob>& jobs;
+    const AnalysisSettings& settings;
+    const RunSetup& setup;
+    ReportStream report;
+    std::atomic<std::size_t> next{0};
+    std::mutex progressMutex;
+    std::size_t done = 0;
+};
+
+} // namespace
+
+RunOutcome runJobs(const std::vector<ImageJob>& jobs, const AnalysisSettings& settings, const RunSetup& setup)
+{
+    return Batch(jobs, settings, setup).run();
+}
+
+int exitCodeFor(const RunOutcome& outcome)
+{
+    const Summary& summary = outcome.summary;
+    if (outcome.stopSignal != 0)
+        return kSignalExitBase + outcome.stopSignal;
+    if (summary.chromosomes == summary.failedChromosomes)
+        return kNothingAnalysedExitCode;
+    if (summary.failedImages > 0 || summary.failedChromosomes > 0)
+        return kSomeFailedExitCode;
+    return kAllAnalysedExitCode;
+}
+
+} // namespace chromosome_analyze
