@@ -12,6 +12,9 @@ namespace {
 // while the constriction is where both chromatids narrow; a lesser difference is the unevenness
 // of the outline.
 constexpr double kDeeperByHalfWidths = 0.25;
+// Any other dip of the profile takes over when it is deeper by this share: the library did not
+// rank it second, so it must stand out further.
+constexpr double kDeepestByHalfWidths = 0.5;
 
 double widestBetween(const std::vector<double>& widths, std::size_t from, std::size_t to)
 {
@@ -33,6 +36,15 @@ Dip dipAt(const std::vector<Dip>& dips, int entry, const std::vector<double>& wi
         if (dip.entry == entry)
             return dip;
     return {entry, depthAt(widths, static_cast<std::size_t>(entry))};
+}
+
+Dip deepestOf(const std::vector<Dip>& dips)
+{
+    Dip deepest;
+    for (const Dip& dip : dips)
+        if (dip.depth > deepest.depth)
+            deepest = dip;
+    return deepest;
 }
 
 double deepestOtherThan(const std::vector<Dip>& dips, int entry)
@@ -97,6 +109,13 @@ CentromereDecision decideCentromere(const std::vector<double>& widths, int first
     if (chosen.entry != first.entry) {
         decision.entry = chosen.entry;
         decision.cue = "deeper dip";
+    } else {
+        const Dip deepest = deepestOf(dips);
+        if (deepest.depth >= first.depth + kDeepestByHalfWidths * halfWidth) {
+            chosen = deepest;
+            decision.entry = chosen.entry;
+            decision.cue = "deepest dip";
+        }
     }
     decision.confidence = confidenceOf(widths, chosen, deepestOtherThan(dips, chosen.entry), halfWidth);
     return decision;

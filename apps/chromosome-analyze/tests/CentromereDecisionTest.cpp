@@ -21,7 +21,7 @@ TEST(CentromereDecision, DipsAreLocalMinimaWithTheirDepth)
     EXPECT_TRUE(dipsOf({}).empty());
 }
 
-TEST(CentromereDecision, SecondCandidateTakesOverOnlyWhenClearlyDeeper)
+TEST(CentromereDecision, AnotherDipTakesOverOnlyWhenClearlyDeeper)
 {
     struct Case {
         const char* name;
@@ -29,11 +29,15 @@ TEST(CentromereDecision, SecondCandidateTakesOverOnlyWhenClearlyDeeper)
         int expected;
         const char* cue;
     };
-    constexpr double kHalfWidth = 4.0; // a quarter of it: one pixel
+    // The library's first candidate at entry 1, its second at 4; a quarter of the half-width is
+    // one pixel, half of it two.
+    constexpr double kHalfWidth = 4.0;
     const Case cases[] = {
         {"second a pixel deeper", {8, 7, 8, 8, 6, 8}, 4, "deeper dip"},
         {"second less than a pixel deeper", {8, 7, 8, 8, 6.5, 8}, 1, "combined profile"},
         {"second shallower", {8, 5, 8, 8, 6, 8}, 1, "combined profile"},
+        {"another dip two pixels deeper", {8, 7, 8, 8, 7.5, 8, 4, 8}, 6, "deepest dip"},
+        {"another dip less than two pixels deeper", {8, 7, 8, 8, 7.5, 8, 5.5, 8}, 1, "combined profile"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
