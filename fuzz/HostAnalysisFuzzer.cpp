@@ -12,6 +12,7 @@
 
 #include "FuzzInput.hpp"
 #include "components/Components.hpp"
+#include "report/Karyogram.hpp"
 #include "report/Report.hpp"
 #include "run/ImageAnalysis.hpp"
 
@@ -127,6 +128,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < result.chromosomes.size(); ++i) {
         FUZZ_CHECK(result.chromosomes[i].id == static_cast<int>(i) + 1, "ids not numbered from 1");
         checkChromosome(result.chromosomes[i], rows, cols);
+    }
+
+    FUZZ_CHECK(result.straightened.size() == result.chromosomes.size(), "a chromosome without its straightening");
+    for (std::size_t i = 0; i < result.chromosomes.size(); ++i) {
+        const StraightenedChromosome& straight = result.straightened[i];
+        FUZZ_CHECK(straight.image.empty() || (straight.centromereRow >= 0 && straight.centromereRow < straight.image.rows),
+                   "centromere row outside the straightened picture");
+    }
+    if (wantsKaryogram(result)) {
+        const KaryogramSheet sheet = drawKaryogram(result, result.straightened);
+        const cv::Rect whole(cv::Point(0, 0), sheet.picture.size());
+        for (const KaryogramPlacement& placement : sheet.placements)
+            FUZZ_CHECK((placement.chromosome & whole) == placement.chromosome, "a chromosome cut off the sheet");
     }
 
     const RunInfo run{"fuzz", "2026-01-01T00:00:00Z", nlohmann::ordered_json::object(), true};

@@ -28,6 +28,7 @@ struct AnalysisSettings {
     int minArea = 60;
     bool profiles = false;
     bool overlay = true;
+    bool karyogram = true; ///< a karyogram sheet for every spread
     std::int64_t maxPixels = kDefaultMaxPixels; ///< larger images are refused before decoding
 };
 

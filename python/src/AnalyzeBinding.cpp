@@ -33,15 +33,22 @@ the libraries refuse gives each chromosome its negative status. The GIL is relea
 
 Returns the program's per-image report entry as a dict (see docs/report.md), without
 "run", "file" and "outputs", which name the run and its files: "width", "height", "error" (None, or why the image could
-not be analysed, such as "no chromosome found") and "chromosomes".)";
+not be analysed, such as "no chromosome found"), "chromosomes" and "karyotype". With straightened=True a located chromosome's
+"straightened" also holds "image": the chromosome resampled along its axis as a (rows, columns) uint8 array, short
+arm on top, its centromere in row "centromere_row".)";
 
 // Without a run, imageToJson leaves "run" out; the pixels of an analysed image name no file and write none.
 constexpr const char* kFileKeys[] = {"file", "outputs"};
 
 std::string sizeText(const cv::Mat& image) { return std::to_string(image.rows) + " x " + std::to_string(image.cols); }
 
+struct DecodedAnalysis {
+    nlohmann::ordered_json report;
+    std::vector<chromosome_analyze::StraightenedChromosome> straightened; ///< one per chromosome entry
+};
+
 // The pixels go the way the program's decoded pixels go: grey, transparent pixels as background.
-nlohmann::ordered_json analyseDecoded(const cv::Mat& image, const cv::Mat& mask, const AnalysisSettings& settings)
+DecodedAnalysis analyseDecoded(const cv::Mat& image, const cv::Mat& mask, const AnalysisSettings& settings)
 {
     using namespace chromosome_analyze;
     const LoadedImage grey = greyPixels(image);
@@ -51,11 +58,25 @@ nlohmann::ordered_json analyseDecoded(const cv::Mat& image, const cv::Mat& mask,
     nlohmann::ordered_json report = imageToJson(result);
     for (const char* key : kFileKeys)
         report.erase(key);
+    return {std::move(report), std::move(result.straightened)};
+}
+
+// The straightened pictures join the report's "straightened" objects, which give their size.
+py::object withStraightenedImages(const DecodedAnalysis& analysis)
+{
+    py::object report = jsonToPython(analysis.report);
+    py::list chromosomes = report["chromosomes"];
+    for (std::size_t i = 0; i < analysis.straightened.size() && i < chromosomes.size(); ++i) {
+        const cv::Mat& picture = analysis.straightened[i].image;
+        if (!picture.empty())
+            chromosomes[i]["straightened"]["image"] = greyToArray(picture);
+    }
     return report;
 }
 
 py::object analyze(const py::object& imageArray, const py::object& maskArray, bool bright, int windowPercent,
-                   std::optional<double> sigma, double mean, std::optional<int> maxOffset, int minArea)
+                   std::optional<double> sigma, double mean, std::optional<int> maxOffset, int minArea,
+                   bool straightened)
 {
     const ImageView image = eightBitImageFrom(imageArray, "image");
     ImageView mask;
@@ -71,12 +92,12 @@ py::object analyze(const py::object& imageArray, const py::object& maskArray, bo
     settings.gaussMean = mean;
     settings.maxOffset = maxOffset;
     settings.minArea = minArea;
-    nlohmann::ordered_json report;
+    DecodedAnalysis analysis;
     {
         const py::gil_scoped_release released;
-        report = analyseDecoded(image.pixels, mask.pixels, settings);
+        analysis = analyseDecoded(image.pixels, mask.pixels, settings);
     }
-    return jsonToPython(report);
+    return straightened ? withStraightenedImages(analysis) : jsonToPython(analysis.report);
 }
 
 } // namespace
@@ -88,7 +109,7 @@ void bindAnalyze(py::module_& module)
                py::arg("bright") = defaults.brightOnDark, py::kw_only(),
                py::arg("window_percent") = defaults.windowPercent, py::arg("sigma") = py::none(),
                py::arg("mean") = defaults.gaussMean, py::arg("max_offset") = py::none(),
-               py::arg("min_area") = defaults.minArea);
+               py::arg("min_area") = defaults.minArea, py::arg("straightened") = false);
 }
 
 } // namespace chromosome_analysis_python

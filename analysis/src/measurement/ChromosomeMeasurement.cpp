@@ -13,7 +13,7 @@
 #include "measurement/CrossSections.hpp"
 #include "measurement/Geometry.hpp"
 #include "measurement/StraightenedSearch.hpp"
-#include "measurement/Straightening.hpp"
+#include "measurement/CentrelineResampling.hpp"
 #include "measurement/WidthMask.hpp"
 #include "skeleton/AxisTracing.hpp"
 
@@ -88,7 +88,7 @@ std::vector<cv::Point> withoutRepeats(const std::vector<cv::Point>& points)
 // widens it and fills the constriction in.
 constexpr double kWidthContrastShare = 0.3;
 
-void narrowToOwnContrast(const LocalFrame& frame, StraightChromosome& straight)
+void narrowToOwnContrast(const LocalFrame& frame, ResampledChromosome& straight)
 {
     const std::optional<double> level = contrastLevel(frame.grey, frame.mask, kWidthContrastShare);
     if (level && !straight.grey.empty())
@@ -193,7 +193,7 @@ int smoothAxis(const std::vector<cv::Point>& traced, std::vector<cv::Point>& smo
 }
 
 int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis, const SearchSettings& settings,
-                     bool profiles, ChromosomeResult& result)
+                     ChromosomeResult& result)
 {
     Centromere centromere(frame.grey, frame.mask, axis, settings.windowPercent, settings.gaussSigma, settings.gaussMean,
                           settings.maxOffset);
@@ -209,8 +209,7 @@ int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis
     result.first = {first + frame.origin, firstConfidence};
     result.second = {second + frame.origin, secondConfidence};
     result.ranking = ranking;
-    if (profiles)
-        result.sections = searchCrossSections(centromere);
+    result.sections = searchCrossSections(centromere);
     return status;
 }
 
@@ -259,8 +258,8 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
     const double halfWidth = halfWidthAlong(traced, frame.mask);
     result.settings = searchSettingsFor(settings, halfWidth);
     const std::vector<cv::Point> inside = withoutRepeats(insideImage(smoothed, frame.origin, grey.size()));
-    StraightChromosome straight =
-        straighten(frame.grey, frame.mask, centrelineThrough(inside, frame.mask), result.settings.maxOffset);
+    ResampledChromosome straight =
+        resampleAlong(frame.grey, frame.mask, centrelineThrough(inside, frame.mask), result.settings.maxOffset);
     if (settings.brightOnDark)
         narrowToOwnContrast(frame, straight);
     if (straight.centreline.size() >= kFewestSearchPoints) {
@@ -274,7 +273,7 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
                                                        traced, extent, kEndCapPerHalfWidth * halfWidth);
     result.axis = shifted(axis, frame.origin);
 
-    result.status = locateCentromere(frame, axis, result.settings, settings.profiles, result);
+    result.status = locateCentromere(frame, axis, result.settings, result);
     if (result.status < 0)
         return result;
     measureArms(traced, extent, frame, grey.size(), result);

@@ -19,7 +19,7 @@ constexpr int kFewestSearchRows = 3;
 
 // The rows searched: the tips narrow over about a half-width, like a constriction, and are
 // left out; a chromosome too short for that is searched around its middle.
-std::vector<cv::Point> searchRows(const StraightChromosome& straight, double halfWidth)
+std::vector<cv::Point> searchRows(const ResampledChromosome& straight, double halfWidth)
 {
     const int last = static_cast<int>(straight.centreline.size()) - 1;
     int from = static_cast<int>(std::ceil(halfWidth));
@@ -43,14 +43,14 @@ SearchSettings inColumns(const SearchSettings& settings)
     return scaled;
 }
 
-cv::Point imagePoint(const StraightChromosome& straight, int row, cv::Point origin)
+cv::Point imagePoint(const ResampledChromosome& straight, int row, cv::Point origin)
 {
     const cv::Point2d at = straight.centreline[static_cast<std::size_t>(row)];
     return cv::Point(cvRound(at.x), cvRound(at.y)) + origin;
 }
 
 // One point per row searched, so that profile entry j still belongs to axis point j + 1.
-std::vector<cv::Point> imageAxis(const StraightChromosome& straight, const std::vector<cv::Point>& rows,
+std::vector<cv::Point> imageAxis(const ResampledChromosome& straight, const std::vector<cv::Point>& rows,
                                  cv::Point origin)
 {
     std::vector<cv::Point> axis;
@@ -60,7 +60,7 @@ std::vector<cv::Point> imageAxis(const StraightChromosome& straight, const std::
     return axis;
 }
 
-void measureArms(const StraightChromosome& straight, int centromereRow, cv::Point origin, ChromosomeResult& result)
+void measureArms(const ResampledChromosome& straight, int centromereRow, cv::Point origin, ChromosomeResult& result)
 {
     result.axisLength = straight.length;
     const double position = static_cast<double>(centromereRow);
@@ -82,7 +82,7 @@ CrossSections inPixels(CrossSections sections)
 
 } // namespace
 
-int searchStraightened(const StraightChromosome& straight, cv::Point origin, double halfWidth,
+int searchStraightened(const ResampledChromosome& straight, cv::Point origin, double halfWidth,
                        const SearchSettings& settings, bool profiles, MessageQueue& queue, ChromosomeResult& result)
 {
     const std::vector<cv::Point> rows = searchRows(straight, halfWidth);

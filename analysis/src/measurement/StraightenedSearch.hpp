@@ -5,7 +5,7 @@
 #include <messaging/MessageQueue.hpp>
 
 #include "measurement/ChromosomeMeasurement.hpp"
-#include "measurement/Straightening.hpp"
+#include "measurement/CentrelineResampling.hpp"
 
 namespace chromosome_analyze {
 
@@ -13,7 +13,7 @@ namespace chromosome_analyze {
 /// before the last, with `settings` (in pixels) scaled to its columns, and fills `result`'s
 /// candidates, ranking, arms, axis and (with `profiles`) cross-sections in image coordinates
 /// (`origin`: the frame's corner). Returns the library's status; its messages go to `queue`.
-int searchStraightened(const StraightChromosome& straight, cv::Point origin, double halfWidth,
+int searchStraightened(const ResampledChromosome& straight, cv::Point origin, double halfWidth,
                        const SearchSettings& settings, bool profiles, MessageQueue& queue, ChromosomeResult& result);
 
 } // namespace chromosome_analyze

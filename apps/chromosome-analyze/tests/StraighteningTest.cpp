@@ -1,96 +1,106 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
 #include "measurement/Straightening.hpp"
-#include "measurement/WidthMask.hpp"
 
 using namespace chromosome_analyze;
 
 namespace {
 
-// A bar `width` px wide from `from` to `to` (its axis ends), square-ended, as a mask.
-cv::Mat barMask(cv::Size size, cv::Point from, cv::Point to, int width)
+constexpr uchar kPaper = 250;
+constexpr uchar kShortArmGrey = 60;
+constexpr uchar kLongArmGrey = 150;
+constexpr double kLength = 90.0;
+constexpr double kHalfWidth = 7.0;
+constexpr double kShortArm = 25.0;
+constexpr int kMargin = 3; // the background the straightened picture keeps around the outline
+
+// A bar from `pEnd` in `direction` (unit) on paper: the short arm dark, the long arm light,
+// with the axis, outline and centromere as the measurement would report them.
+struct SyntheticBar {
+    cv::Mat grey;
+    ChromosomeResult chromosome;
+};
+
+SyntheticBar barFrom(cv::Point2d pEnd, cv::Point2d direction, bool axisFromShortArm)
 {
-    cv::Mat mask(size, CV_8UC1, cv::Scalar(0));
-    const cv::Point2f centre((from.x + to.x) / 2.0F, (from.y + to.y) / 2.0F);
-    const float length = static_cast<float>(std::hypot(to.x - from.x, to.y - from.y));
-    const float angle = static_cast<float>(std::atan2(to.y - from.y, to.x - from.x) * 180.0 / CV_PI);
-    cv::Point2f corners[4];
-    cv::RotatedRect(centre, cv::Size2f(length, static_cast<float>(width)), angle).points(corners);
-    std::vector<cv::Point> polygon;
-    for (const cv::Point2f& corner : corners)
-        polygon.emplace_back(cvRound(corner.x), cvRound(corner.y));
-    cv::fillConvexPoly(mask, polygon, cv::Scalar(255));
-    return mask;
+    const cv::Point2d normal(-direction.y, direction.x);
+    const cv::Point2d centromere = pEnd + direction * kShortArm;
+    const cv::Point2d qEnd = pEnd + direction * kLength;
+    auto corners = [&](cv::Point2d from, cv::Point2d to) {
+        return std::vector<cv::Point>{from + normal * kHalfWidth, to + normal * kHalfWidth, to - normal * kHalfWidth,
+                                      from - normal * kHalfWidth};
+    };
+    SyntheticBar bar{cv::Mat(200, 200, CV_8U, cv::Scalar(kPaper)), {}};
+    cv::fillPoly(bar.grey, std::vector<std::vector<cv::Point>>{corners(pEnd, centromere)}, cv::Scalar(kShortArmGrey));
+    cv::fillPoly(bar.grey, std::vector<std::vector<cv::Point>>{corners(centromere, qEnd)}, cv::Scalar(kLongArmGrey));
+    ChromosomeResult& c = bar.chromosome;
+    c.outline = corners(pEnd, qEnd);
+    c.bbox = cv::boundingRect(c.outline);
+    // The search's axis leaves out a cap of half a half-width at each tip.
+    for (double s = kHalfWidth / 2; s <= kLength - kHalfWidth / 2; s += 1.0) {
+        const cv::Point2d p = pEnd + direction * s;
+        c.axis.emplace_back(cvRound(p.x), cvRound(p.y));
+    }
+    if (!axisFromShortArm)
+        std::reverse(c.axis.begin(), c.axis.end());
+    c.first.point = cv::Point(cvRound(centromere.x), cvRound(centromere.y));
+    c.centromere = c.first.point;
+    c.shortArmEnd = cv::Point(cvRound(pEnd.x), cvRound(pEnd.y));
+    c.axisLength = kLength;
+    c.shortArm = kShortArm;
+    c.longArm = kLength - kShortArm;
+    return bar;
 }
 
-std::vector<cv::Point> pointsBetween(cv::Point from, cv::Point to)
+double meanOfRows(const cv::Mat& image, int from, int to, int column)
 {
-    std::vector<cv::Point> points;
-    cv::LineIterator line(cv::Size(1000, 1000), from, to, 8);
-    for (int i = 0; i < line.count; ++i, ++line)
-        points.push_back(line.pos());
-    return points;
-}
-
-int columnsInside(const cv::Mat& mask, int row)
-{
-    return cv::countNonZero(mask.row(row));
+    return cv::mean(image(cv::Range(from, to), cv::Range(column - 1, column + 2)))[0];
 }
 
 } // namespace
 
-TEST(Straightening, BarOfAnyDirectionComesOutUprightWithItsLengthAndWidth)
+TEST(Straightening, ShortArmOnTopWithTheCentromereRowWhicheverWayTheBarLies)
 {
-    struct Case {
+    const double diagonal = 1.0 / std::sqrt(2.0);
+    const struct {
         const char* name;
-        cv::Point from, to;
+        cv::Point2d pEnd;
+        cv::Point2d direction;
+        bool axisFromShortArm;
+    } cases[] = {
+        {"down, axis from the short arm", {100, 50}, {0, 1}, true},
+        {"up, axis from the long arm", {100, 150}, {0, -1}, false},
+        {"diagonal", {40, 40}, {diagonal, diagonal}, true},
+        {"right to left", {150, 100}, {-1, 0}, false},
     };
-    const Case cases[] = {{"vertical", {30, 10}, {30, 70}}, {"diagonal", {12, 12}, {55, 55}}};
-    constexpr int kWidth = 9;
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const cv::Mat mask = barMask({80, 80}, c.from, c.to, kWidth);
-        // The axis handed over stops short of the ends, as a smoothed skeleton does.
-        const std::vector<cv::Point> all = pointsBetween(c.from, c.to);
-        const std::vector<cv::Point> axis(all.begin() + 5, all.end() - 5);
-        const std::vector<cv::Point2d> centreline = centrelineThrough(axis, mask);
-        const double length = std::hypot(c.to.x - c.from.x, c.to.y - c.from.y);
-        // Carried on to the outline: the whole bar.
-        EXPECT_NEAR(static_cast<double>(centreline.size() - 1), length, 2.0);
-        const StraightChromosome straight = straighten(mask, mask, centreline, kWidth);
-        ASSERT_EQ(straight.mask.rows, static_cast<int>(centreline.size()));
-        EXPECT_EQ(straight.mask.at<uchar>(straight.mask.rows / 2, straight.centreColumn), 255);
-        EXPECT_NEAR(columnsInside(straight.mask, straight.mask.rows / 2), kWidth * kColumnsPerPixel,
-                    kColumnsPerPixel + 1);
+        const SyntheticBar bar = barFrom(c.pEnd, c.direction, c.axisFromShortArm);
+        const StraightenedChromosome straight = straighten(bar.grey, bar.chromosome);
+        ASSERT_FALSE(straight.image.empty());
+        EXPECT_NEAR(straight.image.rows, kLength + 2 * kMargin, 3.0);
+        EXPECT_NEAR(straight.image.cols, 2 * kHalfWidth + 2 * kMargin, 3.0);
+        EXPECT_NEAR(straight.centromereRow, kShortArm + kMargin, 2.0);
+        const int middle = straight.image.cols / 2;
+        const int row = straight.centromereRow;
+        EXPECT_NEAR(meanOfRows(straight.image, kMargin + 3, row - 3, middle), kShortArmGrey, 10.0);
+        EXPECT_NEAR(meanOfRows(straight.image, row + 3, straight.image.rows - kMargin - 3, middle), kLongArmGrey, 10.0);
+        // Outside the outline the picture holds the paper's grey.
+        EXPECT_EQ(straight.image.at<uchar>(0, 0), kPaper);
+        EXPECT_EQ(straight.image.at<uchar>(straight.image.rows - 1, straight.image.cols - 1), kPaper);
     }
 }
 
-TEST(Straightening, TooShortAxisGivesNothingToSearch)
+TEST(Straightening, NothingWithoutALocatedCentromere)
 {
-    const cv::Mat mask = barMask({20, 20}, {10, 5}, {10, 15}, 5);
-    EXPECT_TRUE(centrelineThrough({{10, 10}}, mask).empty());
-    EXPECT_TRUE(centrelineThrough({{1, 1}, {2, 2}}, mask).empty()); // outside the mask
-    EXPECT_TRUE(straighten(mask, mask, {}, 4.0).grey.empty());
-}
-
-TEST(WidthMask, LevelLiesThatShareUpTheChromosomesOwnContrast)
-{
-    // Background 10, the chromosome 10 at its rim rising to 110 in its middle column.
-    const cv::Mat_<uchar> ink = (cv::Mat_<uchar>(3, 5) << 10, 10, 110, 10, 10, //
-                                 10, 60, 110, 60, 10,                            //
-                                 10, 60, 110, 60, 10);
-    const cv::Mat_<uchar> mask = (cv::Mat_<uchar>(3, 5) << 0, 0, 255, 0, 0, //
-                                  0, 255, 255, 255, 0,                      //
-                                  0, 255, 255, 255, 0);
-    const std::optional<double> level = contrastLevel(ink, mask, 0.3);
-    ASSERT_TRUE(level.has_value());
-    EXPECT_DOUBLE_EQ(*level, 10 + 0.3 * 100);
-    const cv::Mat narrowed = narrowedToLevel(mask, ink, *level);
-    EXPECT_EQ(cv::countNonZero(narrowed), 7); // the flanks at 60 stay, nothing outside the mask joins
-    EXPECT_FALSE(contrastLevel(ink, cv::Mat_<uchar>(3, 5, uchar{255}), 0.3).has_value()); // no background
+    SyntheticBar bar = barFrom({100, 50}, {0, 1}, true);
+    bar.chromosome.status = -1;
+    EXPECT_TRUE(straighten(bar.grey, bar.chromosome).image.empty());
+    bar.chromosome.status = 0;
+    bar.chromosome.kind = ComponentKind::Cluster;
+    EXPECT_TRUE(straighten(bar.grey, bar.chromosome).image.empty());
 }

@@ -86,6 +86,7 @@ void analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSetti
         result.chromosomes.push_back(component.kind == ComponentKind::Chromosome
                                          ? analyseChromosome(grey, component, settings)
                                          : describeUnanalysed(component));
+    result.straightened = straightenAll(grey, result.chromosomes);
 }
 
 } // namespace chromosome_analyze

@@ -8,6 +8,7 @@
 
 #include "Settings.hpp"
 #include "measurement/ChromosomeMeasurement.hpp"
+#include "measurement/Straightening.hpp"
 
 namespace chromosome_analyze {
 
@@ -26,6 +27,7 @@ struct ImageResult {
     int height = 0;
     std::string error;
     std::vector<ChromosomeResult> chromosomes;
+    std::vector<StraightenedChromosome> straightened; ///< one per entry of `chromosomes`
 };
 
 /// The result and the grey pixels the pictures are drawn on (empty when unreadable).
