@@ -6,6 +6,7 @@
 #include "components/ComponentShape.hpp"
 #include "components/ComponentSplitting.hpp"
 #include "components/PieceJoining.hpp"
+#include "components/RoundBlob.hpp"
 
 namespace chromosome_analyze {
 
@@ -32,14 +33,10 @@ struct Measured {
     ComponentShape shape;
 };
 
-// The typical chromosome: the median of the spread's components; with too few of them for a
-// median to mean anything (a crop around one chromosome), the largest of them.
-SpreadScale typicalScale(const std::vector<Measured>& measured)
+// The typical area and half-width: the medians over `shapes`; with too few of them for a median
+// to mean anything (a crop around one chromosome), those of the largest.
+SpreadScale typicalOf(const std::vector<ComponentShape>& shapes)
 {
-    std::vector<ComponentShape> shapes;
-    for (const Measured& m : measured)
-        if (m.component.kind == ComponentKind::Chromosome)
-            shapes.push_back(m.shape);
     if (shapes.empty())
         return {};
     if (shapes.size() < kMinSpreadComponents) {
@@ -67,6 +64,21 @@ bool worthSplitting(const ComponentShape& shape, const SpreadScale& scale, bool 
     return mayHoldSeveral(shape, scale) || (spread && shape.area > kSpreadSplitAreaShare * scale.area);
 }
 
+// The typical chromosome of the spread's components, and the typical area of those that are rods.
+SpreadScale typicalScale(const std::vector<Measured>& measured)
+{
+    std::vector<ComponentShape> shapes, rods;
+    for (const Measured& m : measured)
+        if (m.component.kind == ComponentKind::Chromosome) {
+            shapes.push_back(m.shape);
+            if (!isRoundBlob(m.shape))
+                rods.push_back(m.shape);
+        }
+    SpreadScale scale = typicalOf(shapes);
+    scale.rodArea = typicalOf(rods).area;
+    return scale;
+}
+
 std::vector<Measured> measureAll(const std::vector<Component>& components)
 {
     std::vector<Measured> measured;
@@ -80,7 +92,7 @@ bool looksLikeOne(const cv::Mat& joined, cv::Rect bbox, const SpreadScale& scale
 {
     const Component component = componentFromMask(joined, bbox.tl(), 0);
     const ComponentShape shape = measureShape(component);
-    return !mayHoldSeveral(shape, {scale.width, kJoinedAreaShare * scale.area}) &&
+    return !mayHoldSeveral(shape, {scale.width, kJoinedAreaShare * scale.area, scale.rodArea}) &&
            classifyPiece(component, shape, scale) == ComponentKind::Chromosome;
 }
 
@@ -134,7 +146,8 @@ std::vector<Component> spreadComponents(const cv::Mat& ink, const cv::Mat& mask,
     const cv::Size frame = mask.size();
     const SpreadScale components = typicalScale(measured);
     std::vector<Measured> pieces = splitCandidates(ink, measured, frame, components);
-    const SpreadScale scale{components.width, typicalScale(pieces).area};
+    const SpreadScale ofPieces = typicalScale(pieces);
+    const SpreadScale scale{components.width, ofPieces.area, ofPieces.rodArea};
     const bool separated = backgroundArea(pieces) < kUnseparatedShare * frame.area();
     std::vector<Component> judged;
     for (Measured& m : pieces) {

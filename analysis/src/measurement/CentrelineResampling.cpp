@@ -25,13 +25,15 @@ bool insideMask(const cv::Mat& mask, cv::Point2d at)
     return pixel.x >= 0 && pixel.y >= 0 && pixel.x < mask.cols && pixel.y < mask.rows && mask.at<uchar>(pixel) != 0;
 }
 
-// The axis's points inside the mask, from the first to the last inside, each pixel once.
+// The axis's points inside the frame, each pixel once. Points outside the mask stay: between
+// sister chromatids lying apart the axis runs through the gap.
 std::vector<cv::Point2d> distinctInside(const std::vector<cv::Point>& axis, const cv::Mat& mask)
 {
+    const cv::Rect frame(0, 0, mask.cols, mask.rows);
     std::vector<cv::Point2d> points;
     for (const cv::Point& p : axis) {
         const cv::Point2d at(p.x, p.y);
-        if (insideMask(mask, at) && (points.empty() || points.back() != at))
+        if (frame.contains(p) && (points.empty() || points.back() != at))
             points.push_back(at);
     }
     return points;

@@ -23,7 +23,7 @@ struct ResampledChromosome {
 
 /// A smooth centreline through `axis` (frame coordinates, one end to the other), carried on
 /// along its end directions to the outline of `mask`, at 1 px spacing. Empty for an axis with
-/// fewer than two distinct points inside the mask.
+/// fewer than two distinct points inside the mask's frame.
 std::vector<cv::Point2d> centrelineThrough(const std::vector<cv::Point>& axis, const cv::Mat& mask);
 
 /// `grey` and `mask` resampled along the normals of `centreline` out to `reach` px on either

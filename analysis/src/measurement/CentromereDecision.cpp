@@ -38,6 +38,12 @@ Dip dipAt(const std::vector<Dip>& dips, int entry, const std::vector<double>& wi
     return {entry, depthAt(widths, static_cast<std::size_t>(entry))};
 }
 
+// Deeper by at least `margin`, and deeper at all: a chromosome without a width gives no margin.
+bool isDeeper(const Dip& dip, const Dip& than, double margin)
+{
+    return dip.depth > than.depth && dip.depth >= than.depth + margin;
+}
+
 Dip deepestOf(const std::vector<Dip>& dips)
 {
     Dip deepest;
@@ -103,7 +109,7 @@ CentromereDecision decideCentromere(const std::vector<double>& widths, int first
     Dip chosen = first;
     if (secondEntry >= 0 && static_cast<std::size_t>(secondEntry) < widths.size()) {
         const Dip second = dipAt(dips, secondEntry, widths);
-        if (second.depth >= first.depth + kDeeperByHalfWidths * halfWidth)
+        if (isDeeper(second, first, kDeeperByHalfWidths * halfWidth))
             chosen = second;
     }
     if (chosen.entry != first.entry) {
@@ -111,7 +117,7 @@ CentromereDecision decideCentromere(const std::vector<double>& widths, int first
         decision.cue = "deeper dip";
     } else {
         const Dip deepest = deepestOf(dips);
-        if (deepest.depth >= first.depth + kDeepestByHalfWidths * halfWidth) {
+        if (isDeeper(deepest, first, kDeepestByHalfWidths * halfWidth)) {
             chosen = deepest;
             decision.entry = chosen.entry;
             decision.cue = "deepest dip";

@@ -161,14 +161,17 @@ double halfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat& mask)
 }
 
 void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent, const LocalFrame& frame,
-                 cv::Size image, ChromosomeResult& result)
+                 cv::Size image, double halfWidth, ChromosomeResult& result)
 {
     result.axisLength = extent.length;
     // Too short to straighten: the library's first candidate stands, with no dip measured.
     result.centromere = result.first.point;
     result.centromereCue = "combined profile";
     result.confidence = 0.0;
-    const double atFirst = arcLengthAt(traced, result.first.point - frame.origin, extent.start.reach);
+    double atFirst = arcLengthAt(traced, result.first.point - frame.origin, extent.start.reach);
+    result.terminal = terminalCentromere(atFirst, result.axisLength, halfWidth);
+    if (result.terminal)
+        atFirst = result.terminal->atStart ? 0.0 : result.axisLength;
     const bool shortArmAtStart = atFirst <= result.axisLength - atFirst;
     result.shortArm = std::min(atFirst, result.axisLength - atFirst);
     result.longArm = result.axisLength - result.shortArm;
@@ -179,6 +182,10 @@ void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent,
     const cv::Point rounded = cv::Point(cvRound(tip.x), cvRound(tip.y)) + frame.origin;
     result.shortArmEnd =
         cv::Point(std::clamp(rounded.x, 0, image.width - 1), std::clamp(rounded.y, 0, image.height - 1));
+    if (result.terminal) {
+        result.centromere = result.shortArmEnd;
+        result.centromereCue = kTerminalEvidence;
+    }
 }
 
 int smoothAxis(const std::vector<cv::Point>& traced, std::vector<cv::Point>& smoothed, ChromosomeResult& result)
@@ -264,8 +271,7 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
         narrowToOwnContrast(frame, straight);
     if (straight.centreline.size() >= kFewestSearchPoints) {
         MessageQueue queue;
-        result.status = searchStraightened(straight, frame.origin, halfWidth, result.settings, settings.profiles,
-                                           queue, result);
+        result.status = searchStraightened(straight, frame.origin, halfWidth, result.settings, queue, result);
         appendMessages(queue, result);
         return result;
     }
@@ -276,7 +282,7 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
     result.status = locateCentromere(frame, axis, result.settings, result);
     if (result.status < 0)
         return result;
-    measureArms(traced, extent, frame, grey.size(), result);
+    measureArms(traced, extent, frame, grey.size(), halfWidth, result);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <opencv2/core.hpp>
 
 #include "Settings.hpp"
+#include "measurement/TerminalCentromere.hpp"
 #include "components/Components.hpp"
 
 namespace chromosome_analyze {
@@ -45,6 +46,7 @@ struct ChromosomeResult {
     cv::Point centromere;         ///< where the host decided the centromere lies: the arms meet there
     std::string centromereCue;    ///< which cue decided it
     double confidence = 0.0;      ///< 0-1: how surely the centromere is there
+    std::optional<TerminalCentromere> terminal; ///< set when the centromere is at a tip; the arms follow it
     double centromericIndex = 0.0;
     double shortArm = 0.0;
     double longArm = 0.0;

@@ -72,6 +72,21 @@ void measureArms(const ResampledChromosome& straight, int centromereRow, cv::Poi
     result.shortArmEnd = cv::Point(cvRound(tip.x), cvRound(tip.y)) + origin;
 }
 
+// A centromere decided in a tip's taper is at that tip: the arms follow the tip (see
+// terminalCentromere). The search starts a half-width in from each tip, so this takes only a
+// decision at the very start of a chromosome too short to leave that much out.
+void applyTerminalCentromere(const ResampledChromosome& straight, int row, double halfWidth, cv::Point origin,
+                             ChromosomeResult& result)
+{
+    result.terminal = terminalCentromere(static_cast<double>(row), straight.length, halfWidth);
+    if (!result.terminal)
+        return;
+    const int tipRow = result.terminal->atStart ? 0 : static_cast<int>(straight.centreline.size()) - 1;
+    measureArms(straight, tipRow, origin, result);
+    result.centromere = result.shortArmEnd;
+    result.centromereCue = kTerminalEvidence;
+}
+
 // The profiles' widths are in columns; the plots and the reader want pixels.
 CrossSections inPixels(CrossSections sections)
 {
@@ -83,7 +98,7 @@ CrossSections inPixels(CrossSections sections)
 } // namespace
 
 int searchStraightened(const ResampledChromosome& straight, cv::Point origin, double halfWidth,
-                       const SearchSettings& settings, bool profiles, MessageQueue& queue, ChromosomeResult& result)
+                       const SearchSettings& settings, MessageQueue& queue, ChromosomeResult& result)
 {
     const std::vector<cv::Point> rows = searchRows(straight, halfWidth);
     const SearchSettings scaled = inColumns(settings);
@@ -107,9 +122,9 @@ int searchStraightened(const ResampledChromosome& straight, cv::Point origin, do
     result.centromere = imagePoint(straight, row, origin);
     result.centromereCue = decision.cue;
     result.confidence = decision.confidence;
-    if (profiles)
-        result.sections = std::move(sections);
+    result.sections = std::move(sections);
     measureArms(straight, row, origin, result);
+    applyTerminalCentromere(straight, row, halfWidth, origin, result);
     return status;
 }
 

@@ -74,7 +74,7 @@ TEST(CentrelineResampling, TooShortAxisGivesNothingToSearch)
 {
     const cv::Mat mask = barMask({20, 20}, {10, 5}, {10, 15}, 5);
     EXPECT_TRUE(centrelineThrough({{10, 10}}, mask).empty());
-    EXPECT_TRUE(centrelineThrough({{1, 1}, {2, 2}}, mask).empty()); // outside the mask
+    EXPECT_TRUE(centrelineThrough({{30, 30}, {31, 31}}, mask).empty()); // outside the frame
     EXPECT_TRUE(resampleAlong(mask, mask, {}, 4.0).grey.empty());
 }
 

@@ -145,6 +145,11 @@ TEST(SpreadComponents, WhatIsNotOneChromosomeGetsItsKind)
     cv::Mat speck = cv::Mat::zeros(spread.ink().size(), CV_8UC1);
     cv::rectangle(speck, cv::Rect(40, 220, 5, 5), cv::Scalar(255), cv::FILLED);
     spread.addDisc({42, 222}, 3);
+    // Round and well under a third of a chromosome: a speck, however large against the first.
+    constexpr int kDotRadius = 6;
+    cv::Mat dot = cv::Mat::zeros(spread.ink().size(), CV_8UC1);
+    cv::circle(dot, {100, 220}, kDotRadius, cv::Scalar(255), cv::FILLED);
+    spread.addDisc({100, 220}, kDotRadius);
 
     const std::vector<Component> components = componentsOf(spread);
     const struct {
@@ -153,7 +158,8 @@ TEST(SpreadComponents, WhatIsNotOneChromosomeGetsItsKind)
         ComponentKind kind;
     } expected[] = {{"two crossing chromosomes", crossing, ComponentKind::Cluster},
                     {"interphase nucleus", nucleus, ComponentKind::Nucleus},
-                    {"speck", speck, ComponentKind::Debris}};
+                    {"speck", speck, ComponentKind::Debris},
+                    {"round dot", dot, ComponentKind::Debris}};
     for (const auto& e : expected) {
         SCOPED_TRACE(e.name);
         const Component* found = holding(components, e.shape);
@@ -223,6 +229,22 @@ TEST(ImageAnalysis, FramesWithoutChromosomesAreAnImageError)
         EXPECT_EQ(analysed.result.error, "no chromosome found");
         EXPECT_TRUE(analysed.result.chromosomes.empty());
     }
+}
+
+TEST(ImageAnalysis, RoundDotsAloneAreDebrisAndNoChromosome)
+{
+    // Five dots of 12 px: nothing in the frame is a rod, so nothing is a chromosome; the report
+    // still says what they are.
+    cv::Mat frame(200, 200, CV_8UC1, cv::Scalar(255));
+    for (const cv::Point centre : {cv::Point(40, 40), cv::Point(150, 50), cv::Point(100, 100), cv::Point(50, 160),
+                                   cv::Point(160, 150)})
+        cv::circle(frame, centre, 6, cv::Scalar(0), cv::FILLED);
+    const AnalysedImage analysed = analyseImage({writeScratch("dots.png", frame), {}, "dots"}, AnalysisSettings{});
+    EXPECT_EQ(analysed.result.error, "no chromosome found");
+    ASSERT_EQ(analysed.result.chromosomes.size(), 5U);
+    for (const ChromosomeResult& dot : analysed.result.chromosomes)
+        EXPECT_EQ(dot.kind, ComponentKind::Debris);
+    EXPECT_EQ(summaryOf(analysed.result).chromosomes, 0);
 }
 
 TEST(ImageAnalysis, ComponentsThatAreNotChromosomesAreReportedUntraced)

@@ -95,6 +95,18 @@ TEST(Straightening, ShortArmOnTopWithTheCentromereRowWhicheverWayTheBarLies)
     }
 }
 
+TEST(Straightening, CentromereAtATipIsOnTheTopRow)
+{
+    // The first candidate stays in the report where the search put it; the picture follows the
+    // centromere the arms were measured from.
+    SyntheticBar bar = barFrom({100, 150}, {0, -1}, false);
+    bar.chromosome.terminal = TerminalCentromere{false, 0.5};
+    bar.chromosome.centromere = bar.chromosome.shortArmEnd; // as the measurement sets it for a terminal one
+    const StraightenedChromosome straight = straighten(bar.grey, bar.chromosome);
+    ASSERT_FALSE(straight.image.empty());
+    EXPECT_LE(straight.centromereRow, kMargin + kHalfWidth);
+}
+
 TEST(Straightening, NothingWithoutALocatedCentromere)
 {
     SyntheticBar bar = barFrom({100, 50}, {0, 1}, true);

@@ -22,9 +22,9 @@ constexpr int kNotPng = -1;
 // Length, type and CRC around every chunk's data.
 constexpr std::size_t kChunkFrame = 12;
 constexpr std::size_t kHeaderData = 13;
-// Most pictures shrink at least this much; a first output buffer of this share of the rows spares
-// the worst-case bound's memory, which is asked for only when they do not fit.
-constexpr std::size_t kFirstOutputShare = 2;
+// Pictures of chromosomes shrink far more than this; a first output buffer of this share of the
+// rows spares the worst-case bound's memory, which is asked for only when they do not fit.
+constexpr std::size_t kFirstOutputShare = 4;
 
 int colourType(int channels)
 {

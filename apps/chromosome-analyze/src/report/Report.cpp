@@ -33,6 +33,12 @@ Json candidateToJson(const Candidate& candidate)
     return Json{{"point", pointToJson(candidate.point)}, {"confidence", candidate.confidence}};
 }
 
+// Why the centromere is at a tip: the short arm then ends where it starts, at `p_arm_end`.
+Json terminalToJson(const TerminalCentromere& terminal)
+{
+    return Json{{"evidence", kTerminalEvidence}, {"from_tip", terminal.fromTip}};
+}
+
 Json messagesToJson(const ChromosomeResult& chromosome)
 {
     return Json{{"errors", chromosome.errors}, {"warnings", chromosome.warnings}, {"infos", chromosome.infos}};
@@ -57,6 +63,7 @@ Json chromosomeToJson(const ChromosomeResult& chromosome)
     entry["first"] = located ? candidateToJson(chromosome.first) : Json();
     entry["second"] = located ? candidateToJson(chromosome.second) : Json();
     entry["ranking"] = located ? Json(chromosome.ranking) : Json();
+    entry["terminal"] = located && chromosome.terminal ? terminalToJson(*chromosome.terminal) : Json();
     entry["centromere_point"] = located ? pointToJson(chromosome.centromere) : Json();
     entry["centromere_cue"] = located ? Json(chromosome.centromereCue) : Json();
     entry["confidence"] = located ? Json(chromosome.confidence) : Json();

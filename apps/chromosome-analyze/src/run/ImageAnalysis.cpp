@@ -78,10 +78,10 @@ void analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSetti
     const cv::Mat chromosomes = mask.empty() ? deriveMask(grey, settings.brightOnDark) : mask;
     const std::vector<Component> components =
         spreadComponents(inkOf(grey, settings.brightOnDark), chromosomes, settings.minArea);
-    if (!holdsChromosome(components)) {
+    // What was found is listed even when none of it is a chromosome, so that the report says
+    // what the image held instead.
+    if (!holdsChromosome(components))
         result.error = "no chromosome found";
-        return;
-    }
     for (const Component& component : components)
         result.chromosomes.push_back(component.kind == ComponentKind::Chromosome
                                          ? analyseChromosome(grey, component, settings)

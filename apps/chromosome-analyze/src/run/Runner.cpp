@@ -86,7 +86,11 @@ std::string imageReportLine(ImageResult& result, const RunInfo& run, const std::
 {
     entry = imageToJson(result, run);
     const std::string line = jsonLine(entry);
-    std::string error = writeFileAtomically(outDir, pageDataFile(result.outputName), pageDataScript(result, line));
+    const std::vector<KaryogramPlacement> onSheet = run.karyogram && wantsKaryogram(result)
+                                                        ? karyogramLayout(result, result.straightened)
+                                                        : std::vector<KaryogramPlacement>();
+    std::string error =
+        writeFileAtomically(outDir, pageDataFile(result.outputName), pageDataScript(result, line, onSheet));
     if (error.empty())
         error = writeFileAtomically(outDir, imageReportFile(result.outputName), line + "\n");
     if (error.empty())
