@@ -44,7 +44,7 @@ cv::Mat readPlane(FuzzInput& input, int rows, int cols)
 AnalysisSettings readSettings(FuzzInput& input, int flags)
 {
     AnalysisSettings settings;
-    settings.brightOnDark = (flags & kBrightFlag) != 0;
+    settings.polarity = (flags & kBrightFlag) != 0 ? Polarity::Bright : Polarity::Automatic;
     settings.profiles = (flags & kProfilesFlag) != 0;
     settings.windowPercent = input.pickInt({0, 1, 10, 20, 50, kMaxWindowPercent}, 0, kMaxWindowPercent);
     double sigma = input.pickDouble({kMinSigma, 1.0, 6.0, 20.0, kMaxSigma}, kMinSigma, kMaxSigma);
@@ -120,7 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     analysePixels(grey, mask, settings, result);
 
     FUZZ_CHECK(result.width == cols && result.height == rows, "image size not recorded");
-    FUZZ_CHECK(result.error.empty() == !result.chromosomes.empty(), "error and entries disagree");
+    // An image without a chromosome is an error that still lists what it holds.
+    const bool anyChromosome = std::any_of(result.chromosomes.begin(), result.chromosomes.end(),
+                                           [](const ChromosomeResult& c) { return c.kind == ComponentKind::Chromosome; });
+    FUZZ_CHECK(result.error.empty() == anyChromosome, "error and entries disagree");
     // A component is one entry, or several when it is split into the chromosomes it holds.
     if (!mask.empty() && result.error.empty())
         FUZZ_CHECK(result.chromosomes.size() >= findComponents(mask, settings.minArea).size(),

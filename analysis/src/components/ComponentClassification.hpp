@@ -10,8 +10,8 @@ namespace chromosome_analyze {
 
 /// The typical chromosome of one spread, the measure every size decision is relative to.
 struct SpreadScale {
-    double width = 0.0; ///< typical chromosome width, in pixels
-    double area = 0.0;  ///< typical chromosome area, in pixels
+    double width = 0.0;   ///< typical chromosome width, in pixels
+    double area = 0.0;    ///< typical chromosome area, in pixels
     double rodArea = 0.0; ///< typical area of the components that are rods, not round blobs; 0 when none is
 };
 

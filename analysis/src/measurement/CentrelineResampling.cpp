@@ -1,6 +1,7 @@
 #include "measurement/CentrelineResampling.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <opencv2/imgproc.hpp>
@@ -70,14 +71,32 @@ cv::Point2d tipFrom(const cv::Mat& mask, cv::Point2d end, cv::Point2d direction)
     return at;
 }
 
-std::vector<cv::Point2d> withTips(const std::vector<cv::Point2d>& points, const cv::Mat& mask)
+// The tip beyond `end` along `direction`: where the walk leaves the mask; but where sister
+// chromatids lying apart join, the centreline's end lies in the gap between them, outside the
+// mask, and `traced`, the traced axis's own tip, reaches the join: the farther of the two then.
+cv::Point2d tipBeyond(const cv::Mat& mask, cv::Point2d end, cv::Point2d direction, cv::Point2d traced)
+{
+    const cv::Point2d walked = tipFrom(mask, end, direction);
+    if (insideMask(mask, end))
+        return walked;
+    return (traced - end).dot(direction) > (walked - end).dot(direction) ? traced : walked;
+}
+
+std::vector<cv::Point2d> withTips(const std::vector<cv::Point2d>& points, const cv::Mat& mask,
+                                  const std::array<cv::Point2d, 2>& tracedTips)
 {
     const std::size_t reach = std::min<std::size_t>(kDirectionReach, points.size() - 1);
+    const cv::Point2d frontDirection = unit(points.front() - points[reach]);
+    const cv::Point2d backDirection = unit(points.back() - points[points.size() - 1 - reach]);
+    // The traced tips in the centreline's order: the one nearer its first point first.
+    const bool inOrder = cv::norm(tracedTips[0] - points.front()) <= cv::norm(tracedTips[1] - points.front());
+    const cv::Point2d tracedFront = inOrder ? tracedTips[0] : tracedTips[1];
+    const cv::Point2d tracedBack = inOrder ? tracedTips[1] : tracedTips[0];
     std::vector<cv::Point2d> extended;
     extended.reserve(points.size() + 2);
-    extended.push_back(tipFrom(mask, points.front(), unit(points.front() - points[reach])));
+    extended.push_back(tipBeyond(mask, points.front(), frontDirection, tracedFront));
     extended.insert(extended.end(), points.begin(), points.end());
-    extended.push_back(tipFrom(mask, points.back(), unit(points.back() - points[points.size() - 1 - reach])));
+    extended.push_back(tipBeyond(mask, points.back(), backDirection, tracedBack));
     return extended;
 }
 
@@ -108,12 +127,13 @@ cv::Point2d normalAt(const std::vector<cv::Point2d>& line, std::size_t i)
 
 } // namespace
 
-std::vector<cv::Point2d> centrelineThrough(const std::vector<cv::Point>& axis, const cv::Mat& mask)
+std::vector<cv::Point2d> centrelineThrough(const std::vector<cv::Point>& axis, const cv::Mat& mask,
+                                          const std::array<cv::Point2d, 2>& tracedTips)
 {
     const std::vector<cv::Point2d> inside = distinctInside(axis, mask);
     if (inside.size() < 2)
         return {};
-    return resampled(withTips(smoothed(inside), mask));
+    return resampled(withTips(smoothed(inside), mask, tracedTips));
 }
 
 ResampledChromosome resampleAlong(const cv::Mat& grey, const cv::Mat& mask, const std::vector<cv::Point2d>& centreline,

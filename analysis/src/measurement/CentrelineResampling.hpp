@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -22,9 +23,12 @@ struct ResampledChromosome {
 };
 
 /// A smooth centreline through `axis` (frame coordinates, one end to the other), carried on
-/// along its end directions to the outline of `mask`, at 1 px spacing. Empty for an axis with
-/// fewer than two distinct points inside the mask's frame.
-std::vector<cv::Point2d> centrelineThrough(const std::vector<cv::Point>& axis, const cv::Mat& mask);
+/// along its end directions to the outline of `mask`; an end outside the mask (between sister
+/// chromatids lying apart) goes on to `tracedTips` (the traced axis's ends carried to the
+/// outline, in either order) where they lie farther out. At 1 px spacing. Empty
+/// for an axis with fewer than two distinct points inside the mask's frame.
+std::vector<cv::Point2d> centrelineThrough(const std::vector<cv::Point>& axis, const cv::Mat& mask,
+                                          const std::array<cv::Point2d, 2>& tracedTips);
 
 /// `grey` and `mask` resampled along the normals of `centreline` out to `reach` px on either
 /// side. Empty images for a centreline of fewer than two points.

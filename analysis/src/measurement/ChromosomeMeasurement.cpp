@@ -12,6 +12,7 @@
 #include "components/ComponentShape.hpp"
 #include "measurement/CrossSections.hpp"
 #include "measurement/Geometry.hpp"
+#include "measurement/SisterTip.hpp"
 #include "measurement/StraightenedSearch.hpp"
 #include "measurement/CentrelineResampling.hpp"
 #include "measurement/WidthMask.hpp"
@@ -161,7 +162,8 @@ double halfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat& mask)
 }
 
 void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent, const LocalFrame& frame,
-                 cv::Size image, double halfWidth, ChromosomeResult& result)
+                 cv::Size image, double halfWidth, const std::vector<SisterJunction>& junctions,
+                 ChromosomeResult& result)
 {
     result.axisLength = extent.length;
     // Too short to straighten: the library's first candidate stands, with no dip measured.
@@ -169,7 +171,9 @@ void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent,
     result.centromereCue = "combined profile";
     result.confidence = 0.0;
     double atFirst = arcLengthAt(traced, result.first.point - frame.origin, extent.start.reach);
-    result.terminal = terminalCentromere(atFirst, result.axisLength, halfWidth);
+    result.terminal = sistersMeetAtTip(traced, junctions);
+    if (!result.terminal)
+        result.terminal = terminalCentromere(atFirst, result.axisLength, halfWidth);
     if (result.terminal)
         atFirst = result.terminal->atStart ? 0.0 : result.axisLength;
     const bool shortArmAtStart = atFirst <= result.axisLength - atFirst;
@@ -256,22 +260,25 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
     const LocalFrame frame = frameFor(grey, component);
     result.outline = outlineOf(frame.mask, frame.origin);
 
-    const std::vector<cv::Point> traced = traceMedialAxis(frame.mask);
+    std::vector<SisterJunction> junctions;
+    const std::vector<cv::Point> traced = traceMedialAxis(frame.mask, junctions);
     std::vector<cv::Point> smoothed;
     result.status = smoothAxis(traced, smoothed, result);
     if (result.status < 0)
         return result;
     const AxisExtent extent = extentOf(traced, frame.mask);
     const double halfWidth = halfWidthAlong(traced, frame.mask);
+    result.halfWidth = halfWidth;
     result.settings = searchSettingsFor(settings, halfWidth);
     const std::vector<cv::Point> inside = withoutRepeats(insideImage(smoothed, frame.origin, grey.size()));
     ResampledChromosome straight =
-        resampleAlong(frame.grey, frame.mask, centrelineThrough(inside, frame.mask), result.settings.maxOffset);
-    if (settings.brightOnDark)
+        resampleAlong(frame.grey, frame.mask, centrelineThrough(inside, frame.mask, {extent.start.point, extent.end.point}), result.settings.maxOffset);
+    if (isBrightOnDark(frame.grey, frame.mask))
         narrowToOwnContrast(frame, straight);
     if (straight.centreline.size() >= kFewestSearchPoints) {
         MessageQueue queue;
-        result.status = searchStraightened(straight, frame.origin, halfWidth, result.settings, queue, result);
+        result.status = searchStraightened(straight, frame.origin, halfWidth, result.settings,
+                                           sistersMeetAtTip(traced, junctions), queue, result);
         appendMessages(queue, result);
         return result;
     }
@@ -282,7 +289,7 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
     result.status = locateCentromere(frame, axis, result.settings, result);
     if (result.status < 0)
         return result;
-    measureArms(traced, extent, frame, grey.size(), halfWidth, result);
+    measureArms(traced, extent, frame, grey.size(), halfWidth, junctions, result);
     return result;
 }
 

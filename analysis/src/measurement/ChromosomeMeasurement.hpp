@@ -7,8 +7,8 @@
 #include <opencv2/core.hpp>
 
 #include "Settings.hpp"
-#include "measurement/TerminalCentromere.hpp"
 #include "components/Components.hpp"
+#include "measurement/TerminalCentromere.hpp"
 
 namespace chromosome_analyze {
 
@@ -38,6 +38,7 @@ struct ChromosomeResult {
     std::optional<int> centromereStatus; ///< what Centromere::getCentromerePoints returned; empty when it did not run
     std::vector<cv::Point> outline;
     SearchSettings settings;     ///< what the search ran with, fitted to this chromosome's width
+    double halfWidth = 0.0;      ///< median distance from the traced axis to the outline, in pixels
     std::vector<cv::Point> axis; ///< the smoothed axis the centromere was searched on, end caps left out
     double axisLength = 0.0;     ///< tip to tip along the traced medial axis
     Candidate first;

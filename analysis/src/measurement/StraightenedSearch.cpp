@@ -72,13 +72,13 @@ void measureArms(const ResampledChromosome& straight, int centromereRow, cv::Poi
     result.shortArmEnd = cv::Point(cvRound(tip.x), cvRound(tip.y)) + origin;
 }
 
-// A centromere decided in a tip's taper is at that tip: the arms follow the tip (see
-// terminalCentromere). The search starts a half-width in from each tip, so this takes only a
-// decision at the very start of a chromosome too short to leave that much out.
-void applyTerminalCentromere(const ResampledChromosome& straight, int row, double halfWidth, cv::Point origin,
-                             ChromosomeResult& result)
+// A centromere at a tip: the arms follow the tip. The search starts a half-width in from each
+// tip, so a decision in a tip's taper (see terminalCentromere) comes only from a chromosome too
+// short to leave that much out; sister chromatids meeting at a tip are evidence of their own.
+void applyTerminalCentromere(const ResampledChromosome& straight, const std::optional<TerminalCentromere>& terminal,
+                             cv::Point origin, ChromosomeResult& result)
 {
-    result.terminal = terminalCentromere(static_cast<double>(row), straight.length, halfWidth);
+    result.terminal = terminal;
     if (!result.terminal)
         return;
     const int tipRow = result.terminal->atStart ? 0 : static_cast<int>(straight.centreline.size()) - 1;
@@ -98,7 +98,8 @@ CrossSections inPixels(CrossSections sections)
 } // namespace
 
 int searchStraightened(const ResampledChromosome& straight, cv::Point origin, double halfWidth,
-                       const SearchSettings& settings, MessageQueue& queue, ChromosomeResult& result)
+                       const SearchSettings& settings, const std::optional<TerminalCentromere>& sisterTip,
+                       MessageQueue& queue, ChromosomeResult& result)
 {
     const std::vector<cv::Point> rows = searchRows(straight, halfWidth);
     const SearchSettings scaled = inColumns(settings);
@@ -124,7 +125,8 @@ int searchStraightened(const ResampledChromosome& straight, cv::Point origin, do
     result.confidence = decision.confidence;
     result.sections = std::move(sections);
     measureArms(straight, row, origin, result);
-    applyTerminalCentromere(straight, row, halfWidth, origin, result);
+    applyTerminalCentromere(straight, sisterTip ? sisterTip : terminalCentromere(row, straight.length, halfWidth),
+                            origin, result);
     return status;
 }
 

@@ -22,7 +22,7 @@ std::optional<TerminalCentromere> terminalCentromere(double atFirst, double leng
     const double fromTip = std::min(atFirst, length - atFirst) / halfWidth;
     if (fromTip >= kTerminalHalfWidths)
         return std::nullopt;
-    return TerminalCentromere{atStart, fromTip};
+    return TerminalCentromere{atStart, fromTip, kTerminalEvidence};
 }
 
 } // namespace chromosome_analyze

@@ -165,12 +165,21 @@ cv::Mat skeletonOf(const cv::Mat& mask)
 
 std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask)
 {
+    std::vector<SisterJunction> unused;
+    return traceMedialAxis(mask, unused);
+}
+
+std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask, std::vector<SisterJunction>& sisterJunctions)
+{
     cv::Mat binary;
     cv::compare(mask, 0, binary, cv::CMP_GT);
     const cv::Mat skeleton = skeletonOf(binary);
-    const std::vector<cv::Point> path = longestSkeletonPath(mergeSisterChromatids(binary, skeleton));
+    MergedSisters merged = mergeSistersAt(binary, skeleton);
+    const std::vector<cv::Point> path = longestSkeletonPath(merged.skeleton);
+    sisterJunctions = std::move(merged.junctions);
     if (path.size() >= kMinTracedPoints)
         return path;
+    sisterJunctions.clear();
     const std::vector<cv::Point> principal = principalAxis(binary);
     return principal.size() > path.size() ? principal : path;
 }

@@ -4,6 +4,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "skeleton/SisterChromatids.hpp"
+
 namespace chromosome_analyze {
 
 /// The mask (nonzero inside) thinned to a one-pixel-wide, 8-connected skeleton (255 on it).
@@ -13,6 +15,10 @@ cv::Mat skeletonOf(const cv::Mat& mask);
 /// path through the skeleton is returned, ordered from the end nearer the top (then the left)
 /// to the other. Empty when the skeleton is empty.
 std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask);
+
+/// As traceMedialAxis, also giving where sister chromatids lying apart meet (see
+/// mergeSistersAt); none when the axis is not traced through the skeleton.
+std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask, std::vector<SisterJunction>& sisterJunctions);
 
 /// Longest path between two pixels of a one-pixel-wide skeleton (nonzero pixels, 8-connected),
 /// by path length with diagonal steps counted as sqrt(2). Ordered as traceMedialAxis says.

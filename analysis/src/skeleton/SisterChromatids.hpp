@@ -15,4 +15,22 @@ namespace chromosome_analyze {
 /// look like sisters.
 cv::Mat mergeSisterChromatids(const cv::Mat& mask, const cv::Mat& skeleton);
 
+/// Where two sister chromatids that lie apart meet: the fork they leave, or the fold of a V.
+struct SisterJunction {
+    cv::Point point;
+    /// How far from the junction the two still overlap, seen as one: a chromatid's width over
+    /// twice the tangent of half the angle between them, in pixels.
+    double overlap = 0.0;
+    double halfWidth = 0.0; ///< the thinner chromatid's half-width, in pixels
+};
+
+/// A skeleton with its sister chromatids merged, and where each pair of sisters meets.
+struct MergedSisters {
+    cv::Mat skeleton;
+    std::vector<SisterJunction> junctions;
+};
+
+/// As mergeSisterChromatids, also saying where the sisters it merged meet.
+MergedSisters mergeSistersAt(const cv::Mat& mask, const cv::Mat& skeleton);
+
 } // namespace chromosome_analyze

@@ -58,7 +58,9 @@ TEST(CentrelineResampling, BarOfAnyDirectionComesOutUprightWithItsLengthAndWidth
         // The axis handed over stops short of the ends, as a smoothed skeleton does.
         const std::vector<cv::Point> all = pointsBetween(c.from, c.to);
         const std::vector<cv::Point> axis(all.begin() + 5, all.end() - 5);
-        const std::vector<cv::Point2d> centreline = centrelineThrough(axis, mask);
+        // Traced tips short of the outline: an end inside the mask walks to it.
+        const std::vector<cv::Point2d> centreline =
+            centrelineThrough(axis, mask, {cv::Point2d(axis.front()), cv::Point2d(axis.back())});
         const double length = std::hypot(c.to.x - c.from.x, c.to.y - c.from.y);
         // Carried on to the outline: the whole bar.
         EXPECT_NEAR(static_cast<double>(centreline.size() - 1), length, 2.0);
@@ -73,8 +75,9 @@ TEST(CentrelineResampling, BarOfAnyDirectionComesOutUprightWithItsLengthAndWidth
 TEST(CentrelineResampling, TooShortAxisGivesNothingToSearch)
 {
     const cv::Mat mask = barMask({20, 20}, {10, 5}, {10, 15}, 5);
-    EXPECT_TRUE(centrelineThrough({{10, 10}}, mask).empty());
-    EXPECT_TRUE(centrelineThrough({{30, 30}, {31, 31}}, mask).empty()); // outside the frame
+    const std::array<cv::Point2d, 2> tips{cv::Point2d(10, 5), cv::Point2d(10, 15)};
+    EXPECT_TRUE(centrelineThrough({{10, 10}}, mask, tips).empty());
+    EXPECT_TRUE(centrelineThrough({{30, 30}, {31, 31}}, mask, tips).empty()); // outside the frame
     EXPECT_TRUE(resampleAlong(mask, mask, {}, 4.0).grey.empty());
 }
 
@@ -93,4 +96,7 @@ TEST(WidthMask, LevelLiesThatShareUpTheChromosomesOwnContrast)
     const cv::Mat narrowed = narrowedToLevel(mask, ink, *level);
     EXPECT_EQ(cv::countNonZero(narrowed), 7); // the flanks at 60 stay, nothing outside the mask joins
     EXPECT_FALSE(contrastLevel(ink, cv::Mat_<uchar>(3, 5, uchar{255}), 0.3).has_value()); // no background
+    EXPECT_TRUE(isBrightOnDark(ink, mask));
+    EXPECT_FALSE(isBrightOnDark(255 - ink, mask));
+    EXPECT_FALSE(isBrightOnDark(ink, cv::Mat_<uchar>(3, 5, uchar{255})));
 }

@@ -244,6 +244,22 @@ TEST(ChromosomeMeasurement, XHasItsCentromereWhereItsChromatidsCross)
     EXPECT_LE(cv::norm(result.first.point - cv::Point(60, 120)), 4.0) << result.first.point;
 }
 
+TEST(ChromosomeMeasurement, VOfSingleChromatidsHasItsCentromereAtItsPoint)
+{
+    // Two chromatids apart from where they join: with a stem where they still overlap, and
+    // without one (an unbranched skeleton folded at the point).
+    for (const int spread : {40, 60}) {
+        SCOPED_TRACE("tips " + std::to_string(2 * spread) + " px apart");
+        const ChromosomeResult result =
+            analyseOnly(strokes({60, 210}, {{60 - spread, 20}, {60 + spread, 20}}, 9, {120, 240}));
+        ASSERT_TRUE(result.located());
+        ASSERT_TRUE(result.terminal.has_value());
+        EXPECT_STREQ(result.terminal->evidence, kSistersEvidence);
+        EXPECT_EQ(result.centromericIndex, 0.0);
+        EXPECT_LE(cv::norm(result.shortArmEnd - cv::Point(60, 214)), 3.0) << result.shortArmEnd;
+    }
+}
+
 TEST(TerminalCentromere, OnlyACandidateInATipsTaperIsTerminal)
 {
     const struct {
@@ -252,9 +268,8 @@ TEST(TerminalCentromere, OnlyACandidateInATipsTaperIsTerminal)
         double halfWidth;
         bool terminal;
         bool atStart;
-    } cases[] = {{5.0, 100.0, 10.0, true, true},     {95.0, 100.0, 10.0, true, false},
-                 {10.0, 100.0, 10.0, false, true},   {50.0, 100.0, 10.0, false, true},
-                 {5.0, 100.0, 0.0, false, true},     {0.0, 0.0, 10.0, false, true}};
+    } cases[] = {{5.0, 100.0, 10.0, true, true},   {95.0, 100.0, 10.0, true, false}, {10.0, 100.0, 10.0, false, true},
+                 {50.0, 100.0, 10.0, false, true}, {5.0, 100.0, 0.0, false, true},   {0.0, 0.0, 10.0, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.atFirst) + " of " + std::to_string(c.length));
         const auto terminal = terminalCentromere(c.atFirst, c.length, c.halfWidth);

@@ -224,7 +224,7 @@ TEST(ImageAnalysis, FramesWithoutChromosomesAreAnImageError)
     for (const auto& frame : frames) {
         SCOPED_TRACE(frame.name);
         AnalysisSettings settings;
-        settings.brightOnDark = frame.brightOnDark;
+        settings.polarity = frame.brightOnDark ? Polarity::Bright : Polarity::Dark;
         const AnalysedImage analysed = analyseImage({writeScratch("frame.png", frame.image), {}, "frame"}, settings);
         EXPECT_EQ(analysed.result.error, "no chromosome found");
         EXPECT_TRUE(analysed.result.chromosomes.empty());
@@ -257,7 +257,7 @@ TEST(ImageAnalysis, ComponentsThatAreNotChromosomesAreReportedUntraced)
     cv::Mat ink = spread.ink().clone();
     ink.rowRange(660, 700).setTo(kPeak);
     AnalysisSettings settings;
-    settings.brightOnDark = true;
+    settings.polarity = Polarity::Bright;
     const AnalysedImage analysed = analyseImage({writeScratch("untraced.png", ink), {}, "untraced"}, settings);
     ASSERT_TRUE(analysed.result.error.empty());
     const auto entries = imageToJson(analysed.result)["chromosomes"];

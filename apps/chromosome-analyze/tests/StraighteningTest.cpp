@@ -85,6 +85,11 @@ TEST(Straightening, ShortArmOnTopWithTheCentromereRowWhicheverWayTheBarLies)
         EXPECT_NEAR(straight.image.rows, kLength + 2 * kMargin, 3.0);
         EXPECT_NEAR(straight.image.cols, 2 * kHalfWidth + 2 * kMargin, 3.0);
         EXPECT_NEAR(straight.centromereRow, kShortArm + kMargin, 2.0);
+        // The search axis leaves half a half-width out at each tip; the profiles run from its first point.
+        const double nearTop = kMargin + kHalfWidth / 2;
+        const double nearBottom = straight.image.rows - 1 - nearTop;
+        EXPECT_NEAR(straight.axisStartRow, c.axisFromShortArm ? nearTop : nearBottom, 2.0);
+        EXPECT_NEAR(straight.axisEndRow, c.axisFromShortArm ? nearBottom : nearTop, 2.0);
         const int middle = straight.image.cols / 2;
         const int row = straight.centromereRow;
         EXPECT_NEAR(meanOfRows(straight.image, kMargin + 3, row - 3, middle), kShortArmGrey, 10.0);

@@ -11,6 +11,13 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The page data's call up to its chromosomes. The entry is handed over as its JSON line, so that
+// the page reads exactly what the report holds.
+std::string loadCallStart(const std::string& outputName, const std::string& entryLine)
+{
+    return "chromosomePage.load(" + jsonLine(Json(outputName)) + ", " + entryLine + ", ";
+}
+
 // Small grey pictures: the fastest level already packs them to a few hundred bytes.
 constexpr int kPngLevel = 1;
 
@@ -76,9 +83,17 @@ std::string pageDataScript(const ImageResult& image, const std::string& entryLin
             extra["straightened"] = i < image.straightened.size() ? pictureToJson(image.straightened[i]) : Json();
         chromosomes.push_back(std::move(extra));
     }
-    // The entry is handed over as its JSON line, so that the page reads exactly what the report holds.
-    return "chromosomePage.load(" + jsonLine(Json(image.outputName)) + ", " + entryLine + ", " +
-           jsonLine(chromosomes) + ");\n";
+    return loadCallStart(image.outputName, entryLine) + jsonLine(chromosomes) + ");\n";
+}
+
+std::optional<std::string> renamedPageData(const std::string& script, const std::string& oldName,
+                                           const std::string& oldLine, const std::string& newName,
+                                           const std::string& newLine)
+{
+    const std::string start = loadCallStart(oldName, oldLine);
+    if (script.compare(0, start.size(), start) != 0)
+        return std::nullopt;
+    return loadCallStart(newName, newLine) + script.substr(start.size());
 }
 
 } // namespace chromosome_analyze

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@ namespace chromosome_analyze {
 /// as a PNG data URL.
 std::string pageDataScript(const ImageResult& image, const std::string& entryLine,
                            const std::vector<KaryogramPlacement>& onSheet);
+
+/// `script`, the page data of the image once named `oldName` with the entry `oldLine`, for the
+/// same image named `newName` with the entry `newLine`; none when `script` does not start so.
+std::optional<std::string> renamedPageData(const std::string& script, const std::string& oldName,
+                                           const std::string& oldLine, const std::string& newName,
+                                           const std::string& newLine);
 
 /// `bytes` in base64 (RFC 4648, padded).
 std::string base64(const std::vector<unsigned char>& bytes);

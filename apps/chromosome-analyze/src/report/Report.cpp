@@ -36,7 +36,7 @@ Json candidateToJson(const Candidate& candidate)
 // Why the centromere is at a tip: the short arm then ends where it starts, at `p_arm_end`.
 Json terminalToJson(const TerminalCentromere& terminal)
 {
-    return Json{{"evidence", kTerminalEvidence}, {"from_tip", terminal.fromTip}};
+    return Json{{"evidence", terminal.evidence}, {"from_tip", terminal.fromTip}};
 }
 
 Json messagesToJson(const ChromosomeResult& chromosome)
@@ -100,6 +100,19 @@ std::string utcNow()
     return text.data();
 }
 
+const char* polaritySettingName(Polarity polarity)
+{
+    switch (polarity) {
+    case Polarity::Bright:
+        return "bright";
+    case Polarity::Dark:
+        return "dark";
+    case Polarity::Automatic:
+        break;
+    }
+    return "automatic";
+}
+
 Json optionalPath(const std::filesystem::path& path) { return path.empty() ? Json() : Json(pathText(path)); }
 
 Json settingsToJson(const AnalysisSettings& settings, const std::filesystem::path& mask,
@@ -109,7 +122,7 @@ Json settingsToJson(const AnalysisSettings& settings, const std::filesystem::pat
                 {"sigma", settings.gaussSigma ? Json(*settings.gaussSigma) : Json()},
                 {"mean", settings.gaussMean},
                 {"max_offset", settings.maxOffset ? Json(*settings.maxOffset) : Json()},
-                {"bright", settings.brightOnDark},
+                {"polarity", polaritySettingName(settings.polarity)},
                 {"min_area", settings.minArea},
                 {"profiles", settings.profiles},
                 {"overlay", settings.overlay},
@@ -139,9 +152,15 @@ RunInfo newRun(const AnalysisSettings& settings, const std::filesystem::path& ma
             settings.karyogram};
 }
 
+RunInfo newRun(const Json& settings, const std::string& version)
+{
+    const auto isOn = [&settings](const char* key) { return settings.contains(key) && settings[key] == true; };
+    return {randomRunId(), utcNow(), settings, isOn("overlay"), isOn("karyogram"), version};
+}
+
 Json runToJson(const RunInfo& run)
 {
-    return Json{{"id", run.id}, {"started", run.started}, {"settings", run.settings}};
+    return Json{{"id", run.id}, {"started", run.started}, {"version", run.version}, {"settings", run.settings}};
 }
 
 Json imageToJson(const ImageResult& image, const RunInfo& run)
@@ -153,6 +172,8 @@ Json imageToJson(const ImageResult& image, const RunInfo& run)
     entry["width"] = image.width;
     entry["height"] = image.height;
     entry["error"] = image.error.empty() ? Json() : Json(image.error);
+    entry["polarity"] = image.polarity ? Json(polarityName(image.polarity->bright)) : Json();
+    entry["polarity_decided_by"] = image.polarity ? Json(image.polarity->decidedBy) : Json();
     const bool karyogram = run.karyogram && wantsKaryogram(image);
     entry["outputs"] = {{"report", imageReportFile(image.outputName)},
                         {"overlay", overlay ? Json(overlayFile(image.outputName)) : Json()},
@@ -173,6 +194,8 @@ Json notAnalysedToJson(const std::string& file, const RunInfo& run, const std::s
                 {"width", 0},
                 {"height", 0},
                 {"error", reason},
+                {"polarity", Json()},
+                {"polarity_decided_by", Json()},
                 {"outputs", Json()},
                 {"chromosomes", Json::array()}};
 }

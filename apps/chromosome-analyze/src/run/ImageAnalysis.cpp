@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "components/ReadingOrder.hpp"
 #include "components/SpreadComponents.hpp"
 #include "input/ImageInput.hpp"
 #include "mask/MaskDerivation.hpp"
@@ -10,14 +11,6 @@
 namespace chromosome_analyze {
 
 namespace {
-
-LoadedImage maskFor(const ImageJob& job, const LoadedImage& image, const AnalysisSettings& settings)
-{
-    LoadedImage mask = job.mask.empty() ? LoadedImage{} : loadMask(job.mask, image.pixels.size());
-    if (mask.error.empty())
-        mask.pixels = chromosomeMask(image, mask.pixels, settings.brightOnDark);
-    return mask;
-}
 
 // The image with chromosomes bright, whatever their polarity.
 cv::Mat inkOf(const cv::Mat& grey, bool brightOnDark)
@@ -62,22 +55,32 @@ AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings
     analysed.grey = image.pixels;
     result.width = image.pixels.cols;
     result.height = image.pixels.rows;
-    const LoadedImage mask = maskFor(job, image, settings);
+    const LoadedImage mask = job.mask.empty() ? LoadedImage{} : loadMask(job.mask, image.pixels.size());
     if (!mask.error.empty()) {
         result.error = mask.error;
         return analysed;
     }
-    analysePixels(image.pixels, mask.pixels, settings, result);
+    analyseLoaded(image, mask.pixels, settings, result);
     return analysed;
+}
+
+void analyseLoaded(const LoadedImage& image, const cv::Mat& givenMask, const AnalysisSettings& settings,
+                   ImageResult& result)
+{
+    result.polarity = decidePolarity(image.pixels, givenMask, settings.polarity);
+    analysePixels(image.pixels, chromosomeMask(image, givenMask, result.polarity->bright), settings, result);
 }
 
 void analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSettings& settings, ImageResult& result)
 {
     result.width = grey.cols;
     result.height = grey.rows;
-    const cv::Mat chromosomes = mask.empty() ? deriveMask(grey, settings.brightOnDark) : mask;
+    if (!result.polarity)
+        result.polarity = decidePolarity(grey, mask, settings.polarity);
+    const bool bright = result.polarity->bright;
+    const cv::Mat chromosomes = mask.empty() ? deriveMask(grey, bright) : mask;
     const std::vector<Component> components =
-        spreadComponents(inkOf(grey, settings.brightOnDark), chromosomes, settings.minArea);
+        inReadingOrder(spreadComponents(inkOf(grey, bright), chromosomes, settings.minArea));
     // What was found is listed even when none of it is a chromosome, so that the report says
     // what the image held instead.
     if (!holdsChromosome(components))
