@@ -21,12 +21,30 @@ namespace {
 constexpr int kPngLevel = 1;
 constexpr mode_t kFileMode = 0644; // before the umask
 constexpr int kTemporaryAttempts = 100;
+constexpr const char* kTemporaryPrefix = ".chromosome-analyze-";
 
 std::atomic<unsigned long> temporaryCounter{0};
 
-std::string temporaryName(const std::string& name)
+// Of fixed length whatever the final name, and in the program's own name space, so that it
+// fits the name limit and cannot be a user's file.
+std::string temporaryName()
 {
-    return "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(temporaryCounter++) + ".tmp";
+    return std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-" + std::to_string(temporaryCounter++) +
+           ".tmp";
+}
+
+// The folder's entry for a renamed file is on disk once this returns: the open folder
+// `folder`, or the one `target` lies in when that is AT_FDCWD.
+int syncFolder(int folder, const std::filesystem::path& target)
+{
+    if (folder != AT_FDCWD)
+        return ::fsync(folder);
+    const int descriptor = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    const int synced = ::fsync(descriptor);
+    ::close(descriptor);
+    return synced;
 }
 
 } // namespace
@@ -61,7 +79,7 @@ std::optional<std::string> pictureOwner(const std::string& fileName)
 
 bool isTemporaryName(const std::string& fileName)
 {
-    static const std::regex temporary("\\..+\\.[0-9]+-[0-9]+\\.tmp");
+    static const std::regex temporary("\\.chromosome-analyze-[0-9]+-[0-9]+\\.tmp");
     return std::regex_match(fileName, temporary);
 }
 
@@ -77,7 +95,7 @@ AtomicFile::AtomicFile(int folderDescriptor, const std::filesystem::path& shownF
 {
     const std::filesystem::path base = folderDescriptor == AT_FDCWD ? shownFolder : std::filesystem::path();
     for (int attempt = 0; attempt < kTemporaryAttempts && descriptor < 0; ++attempt) {
-        temporary = base / temporaryName(name);
+        temporary = base / temporaryName();
         descriptor =
             ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
         if (descriptor < 0 && errno != EEXIST)
@@ -122,9 +140,12 @@ bool AtomicFile::commit()
 {
     if (!failure.empty())
         return false;
+    // Synced before the rename and the folder after it: a name that is listed holds its
+    // whole file, even after a crash of the machine.
+    const int synced = ::fdatasync(descriptor);
     const int closed = ::close(descriptor);
     descriptor = -1;
-    if (closed != 0) {
+    if (synced != 0 || closed != 0) {
         fail("cannot write ", errno);
         return false;
     }
@@ -133,6 +154,10 @@ bool AtomicFile::commit()
         return false;
     }
     temporary.clear();
+    if (syncFolder(folder, target) != 0) {
+        fail("cannot write ", errno);
+        return false;
+    }
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "output/FileCopy.hpp"
 #include "output/OutputFiles.hpp"
 #include "output/OutputFolder.hpp"
+#include "output/OutputFolderClaim.hpp"
 #include "output/PathText.hpp"
 #include "output/Subfolder.hpp"
 #include "report/ChromosomeTable.hpp"
@@ -196,9 +197,10 @@ private:
 
     bool prepareOutput()
     {
-        const std::string problem = prepareOutputFolder(outDir);
-        if (!problem.empty())
-            return fail(problem);
+        // Held until the merge is done: the merged folder is claimed as a run's would be.
+        claim.emplace(outDir);
+        if (!claim->error().empty())
+            return fail(claim->error());
         removeStaleOutputs(outDir, {});
         return true;
     }
@@ -294,6 +296,10 @@ private:
         std::error_code error;
         for (std::filesystem::directory_iterator file(runDir, error), end; !error && file != end;
              file.increment(error)) {
+            // A symlink in a run folder is not the program's file: never followed, never copied.
+            std::error_code ignored;
+            if (file->is_symlink(ignored))
+                continue;
             const std::string fileName = file->path().filename().string();
             const std::optional<std::string> owner = pictureOwner(fileName);
             const auto kept = owner ? renamed.find(*owner) : renamed.end();
@@ -301,11 +307,10 @@ private:
                 continue;
             const std::string mergedName = kept->second.merged + fileName.substr(owner->size());
             const bool rewrite = kept->second.merged != *owner && fileName == pageDataFile(*owner);
-            std::error_code ignored;
-            const bool plots = fileName == profilesFolder(*owner) && !file->is_symlink(ignored);
+            const bool plots = fileName == profilesFolder(*owner) && file->is_directory(ignored);
             const std::string error = rewrite ? writeRenamedPageData(file->path(), mergedName, *owner, kept->second)
                                       : plots ? copyProfilePlots(file->path(), mergedName)
-                                                                           : copyIntoFolder(file->path(), outDir, mergedName);
+                                              : copyIntoFolder(file->path(), outDir, mergedName);
             if (!succeeded(error))
                 return;
         }
@@ -313,7 +318,8 @@ private:
             fail("cannot list " + pathText(runDir) + ": " + error.message());
     }
 
-    // The plots keep their names in the merged image's folder; nothing else in the folder is the program's.
+    // The plots keep their names in the merged image's folder; nothing else in the folder is the
+    // program's, and a symlink there is skipped as one beside it is.
     std::string copyProfilePlots(const std::filesystem::path& from, const std::string& mergedName)
     {
         const Subfolder folder(outDir, mergedName);
@@ -322,7 +328,8 @@ private:
         std::error_code error;
         for (std::filesystem::directory_iterator plot(from, error), end; !error && plot != end; plot.increment(error)) {
             const std::string name = plot->path().filename().string();
-            if (!isProfilePlotName(name))
+            std::error_code ignored;
+            if (!isProfilePlotName(name) || plot->is_symlink(ignored))
                 continue;
             const std::string copied = copyIntoFolder(plot->path(), folder.descriptor(), folder.path(), name);
             if (!copied.empty())
@@ -351,6 +358,7 @@ private:
     std::vector<RunIdentity> runs;
     std::unordered_map<std::string, Choice> choices;
     std::unordered_set<std::string> taken{std::filesystem::path(kRunReportFile).stem().string()};
+    std::optional<OutputFolderClaim> claim;
     std::optional<ReportStream> report;
     std::optional<ChromosomeTable> table;
     ReportPage page;
