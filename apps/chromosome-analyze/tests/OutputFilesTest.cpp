@@ -93,3 +93,13 @@ TEST(OutputFiles, PictureNamesLeadBackToTheirImage)
         EXPECT_EQ(pictureOwner(c.file), c.owner);
     }
 }
+
+// Whatever leaves a temporary behind (an AtomicFile, a merge's hard link), cleanup knows it.
+TEST(OutputFiles, TemporaryNamesAreNewAndRecognised)
+{
+    const std::string one = temporaryName();
+    const std::string other = temporaryName();
+    EXPECT_NE(one, other);
+    EXPECT_TRUE(isTemporaryName(one)) << one;
+    EXPECT_TRUE(isTemporaryName(other)) << other;
+}

@@ -1,7 +1,6 @@
 #include "output/FileCopy.hpp"
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -19,8 +18,6 @@ namespace {
 constexpr int kLinkAttempts = 100;
 constexpr std::size_t kCopyBlock = std::size_t{1} << 16;
 
-std::atomic<unsigned long> linkCounter{0};
-
 // Where a file goes: an open folder (or AT_FDCWD with the folder's path), as messages name it.
 struct Destination {
     int folder;
@@ -34,12 +31,6 @@ struct Destination {
     }
 };
 
-// Named as an AtomicFile's temporary, so that a killed merge's leftovers are cleared as theirs are.
-std::string linkTemporary(const std::string& name)
-{
-    return "." + name + "." + std::to_string(::getpid()) + "-l" + std::to_string(linkCounter++) + ".tmp";
-}
-
 std::string failure(const std::string& what, const std::filesystem::path& path, int number)
 {
     return what + pathText(path) + ": " + std::strerror(number);
@@ -50,7 +41,8 @@ int linkIntoFolder(const std::filesystem::path& from, const Destination& to, std
 {
     const std::filesystem::path target = to.at(to.name);
     for (int attempt = 0; attempt < kLinkAttempts; ++attempt) {
-        const std::filesystem::path temporary = to.at(linkTemporary(to.name));
+        // Named as an AtomicFile's temporary, so that a killed merge's leftovers are cleared as theirs are.
+        const std::filesystem::path temporary = to.at(temporaryName());
         if (::linkat(AT_FDCWD, from.c_str(), to.folder, temporary.c_str(), 0) != 0) {
             if (errno == EEXIST)
                 continue;

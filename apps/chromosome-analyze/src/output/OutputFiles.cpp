@@ -25,14 +25,6 @@ constexpr const char* kTemporaryPrefix = ".chromosome-analyze-";
 
 std::atomic<unsigned long> temporaryCounter{0};
 
-// Of fixed length whatever the final name, and in the program's own name space, so that it
-// fits the name limit and cannot be a user's file.
-std::string temporaryName()
-{
-    return std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-" + std::to_string(temporaryCounter++) +
-           ".tmp";
-}
-
 // The folder's entry for a renamed file is on disk once this returns: the open folder
 // `folder`, or the one `target` lies in when that is AT_FDCWD.
 int syncFolder(int folder, const std::filesystem::path& target)
@@ -75,6 +67,14 @@ std::optional<std::string> pictureOwner(const std::string& fileName)
     if (!std::regex_match(fileName, match, picture))
         return std::nullopt;
     return match[1].str();
+}
+
+// Of fixed length whatever the final name, and in the program's own name space, so that it
+// fits the name limit and cannot be a user's file.
+std::string temporaryName()
+{
+    return std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-" + std::to_string(temporaryCounter++) +
+           ".tmp";
 }
 
 bool isTemporaryName(const std::string& fileName)

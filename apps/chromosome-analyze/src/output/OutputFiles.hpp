@@ -36,6 +36,9 @@ bool isProfilePlotName(const std::string& fileName);
 /// (or profile plot, as earlier versions named it beside the others), or none.
 std::optional<std::string> pictureOwner(const std::string& fileName);
 
+/// A name for a temporary file, new within this process, that isTemporaryName() recognises.
+std::string temporaryName();
+
 /// True for the temporary name of an AtomicFile (one left behind when the program was killed).
 bool isTemporaryName(const std::string& fileName);
 
