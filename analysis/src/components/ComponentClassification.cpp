@@ -8,6 +8,7 @@
 #include "skeleton/AxisTracing.hpp"
 #include "skeleton/SisterChromatids.hpp"
 #include "skeleton/SkeletonBranches.hpp"
+#include "skeleton/SpurPruning.hpp"
 
 namespace chromosome_analyze {
 

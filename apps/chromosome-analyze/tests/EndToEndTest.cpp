@@ -11,6 +11,7 @@
 #include "CollectedRun.hpp"
 #include "ScratchFolder.hpp"
 #include "report/Drawing.hpp"
+#include "report/Karyogram.hpp"
 #include "report/ProfilePlot.hpp"
 #include "report/Report.hpp"
 #include "run/Inputs.hpp"
@@ -184,4 +185,18 @@ TEST(EndToEnd, PicturesDecodeToWhatWasDrawn)
     for (const ChromosomeResult& chromosome : results[0].chromosomes)
         expectDecodesTo(outDir / ("metaphase-profile-" + std::to_string(chromosome.id) + ".png"),
                         drawProfilePlot(chromosome, "metaphase.png"));
+    expectDecodesTo(outDir / "metaphase-karyogram.png", drawKaryogram(results[0], results[0].straightened).picture);
+}
+
+TEST(EndToEnd, NoKaryogramWhenTurnedOff)
+{
+    const auto outDir = freshFolder("no-karyogram");
+    AnalysisSettings settings;
+    settings.karyogram = false;
+    const std::vector<ImageResult> results = analyse({SAMPLE_IMAGE}, settings, outDir);
+    ASSERT_EQ(results.size(), 1U);
+    EXPECT_FALSE(std::filesystem::exists(outDir / "metaphase-karyogram.png"));
+    EXPECT_TRUE(readJson(outDir / "metaphase.json")["outputs"]["karyogram"].is_null());
+    // The page then carries each straightened picture itself.
+    EXPECT_NE(contents(outDir / "metaphase-page.js").find("data:image/png;base64,"), std::string::npos);
 }

@@ -48,6 +48,7 @@ SyntheticBar barFrom(cv::Point2d pEnd, cv::Point2d direction, bool axisFromShort
     if (!axisFromShortArm)
         std::reverse(c.axis.begin(), c.axis.end());
     c.first.point = cv::Point(cvRound(centromere.x), cvRound(centromere.y));
+    c.centromere = c.first.point;
     c.shortArmEnd = cv::Point(cvRound(pEnd.x), cvRound(pEnd.y));
     c.axisLength = kLength;
     c.shortArm = kShortArm;
@@ -84,6 +85,11 @@ TEST(Straightening, ShortArmOnTopWithTheCentromereRowWhicheverWayTheBarLies)
         EXPECT_NEAR(straight.image.rows, kLength + 2 * kMargin, 3.0);
         EXPECT_NEAR(straight.image.cols, 2 * kHalfWidth + 2 * kMargin, 3.0);
         EXPECT_NEAR(straight.centromereRow, kShortArm + kMargin, 2.0);
+        // The search axis leaves half a half-width out at each tip; the profiles run from its first point.
+        const double nearTop = kMargin + kHalfWidth / 2;
+        const double nearBottom = straight.image.rows - 1 - nearTop;
+        EXPECT_NEAR(straight.axisStartRow, c.axisFromShortArm ? nearTop : nearBottom, 2.0);
+        EXPECT_NEAR(straight.axisEndRow, c.axisFromShortArm ? nearBottom : nearTop, 2.0);
         const int middle = straight.image.cols / 2;
         const int row = straight.centromereRow;
         EXPECT_NEAR(meanOfRows(straight.image, kMargin + 3, row - 3, middle), kShortArmGrey, 10.0);
@@ -100,6 +106,7 @@ TEST(Straightening, CentromereAtATipIsOnTheTopRow)
     // centromere the arms were measured from.
     SyntheticBar bar = barFrom({100, 150}, {0, -1}, false);
     bar.chromosome.terminal = TerminalCentromere{false, 0.5};
+    bar.chromosome.centromere = bar.chromosome.shortArmEnd; // as the measurement sets it for a terminal one
     const StraightenedChromosome straight = straighten(bar.grey, bar.chromosome);
     ASSERT_FALSE(straight.image.empty());
     EXPECT_LE(straight.centromereRow, kMargin + kHalfWidth);

@@ -18,7 +18,8 @@ Json straightenedToJson(const StraightenedChromosome& straightened)
         return Json();
     return Json{{"width", straightened.image.cols},
                 {"height", straightened.image.rows},
-                {"centromere_row", straightened.centromereRow}};
+                {"centromere_row", straightened.centromereRow},
+                {"axis_rows", Json::array({straightened.axisStartRow, straightened.axisEndRow})}};
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "output/FileCopy.hpp"
 #include "output/OutputFiles.hpp"
 #include "output/OutputFolder.hpp"
+#include "output/OutputFolderClaim.hpp"
 #include "output/PathText.hpp"
 #include "report/ChromosomeTable.hpp"
 #include "report/PageData.hpp"
@@ -208,9 +209,10 @@ private:
 
     bool prepareOutput()
     {
-        const std::string problem = prepareOutputFolder(outDir);
-        if (!problem.empty())
-            return fail(problem);
+        // Held until the merge is done: the merged folder is claimed as a run's would be.
+        claim.emplace(outDir);
+        if (!claim->error().empty())
+            return fail(claim->error());
         removeStaleOutputs(outDir, {});
         return true;
     }
@@ -346,6 +348,7 @@ private:
     std::vector<RunIdentity> runs;
     std::unordered_map<std::string, Choice> choices;
     std::unordered_set<std::string> taken{std::filesystem::path(kRunReportFile).stem().string()};
+    std::optional<OutputFolderClaim> claim;
     std::optional<ReportStream> report;
     std::optional<ChromosomeTable> table;
     ReportPage page;
