@@ -191,6 +191,7 @@ TEST(Runner, ProfilePlotsAreNeverWrittenThroughAPlantedSymlink)
     EXPECT_EQ(readJson(outDir / "metaphase.json")["error"],
               "cannot write the profile plots: cannot write in the folder " + (outDir / "metaphase-profiles").string() +
                   ": it is a symlink");
+    EXPECT_TRUE(readJson(outDir / "metaphase.json")["outputs"]["profiles"].is_null());
     EXPECT_EQ(namesIn(victims), std::vector<std::string>{"1.png"});
     EXPECT_EQ(contents(victims / "1.png"), "keep");
     EXPECT_TRUE(std::filesystem::is_symlink(outDir / "metaphase-profiles"));
