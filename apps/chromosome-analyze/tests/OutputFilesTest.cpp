@@ -10,19 +10,6 @@
 
 using namespace chromosome_analyze;
 
-namespace {
-
-std::vector<std::string> namesIn(const std::filesystem::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-} // namespace
-
 TEST(AtomicFile, PlantedSymlinkIsReplacedNotFollowed)
 {
     const auto dir = freshFolder("atomic-symlink");
@@ -80,10 +67,15 @@ TEST(OutputFolder, StaleOutputsOfEarlierRunsGoAndNothingElse)
                              "lost-overlay.png", ".chromosome-analyze-123-4.tmp", ".budget.2024-12.tmp"})
         std::ofstream(dir / name) << "x";
     std::ofstream(dir / "notes.json") << "{\"mine\": true}\n";
+    for (const char* folder : {"old-profiles", "kept-profiles"}) {
+        std::filesystem::create_directory(dir / folder);
+        std::ofstream(dir / folder / "3.png") << "x";
+    }
 
     removeStaleOutputs(dir, {"kept"});
-    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{".budget.2024-12.tmp", "kept-overlay.png", "kept.json", "notes.json",
-                                                      "user.png"}));
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{".budget.2024-12.tmp", "kept-overlay.png", "kept-profiles",
+                                                      "kept.json", "notes.json", "user.png"}));
+    EXPECT_EQ(namesIn(dir / "kept-profiles"), std::vector<std::string>{"3.png"});
 }
 
 TEST(OutputFiles, PictureNamesLeadBackToTheirImage)
@@ -94,9 +86,20 @@ TEST(OutputFiles, PictureNamesLeadBackToTheirImage)
     };
     const Case cases[] = {{"cell-overlay.png", "cell"},        {"cell-2-profile-12.png", "cell-2"},
                           {"cell-profile-.png", std::nullopt}, {"cell.png", std::nullopt},
-                          {"-overlay.png", std::nullopt},      {"cell-overlay.png.tmp", std::nullopt}};
+                          {"-overlay.png", std::nullopt},      {"cell-overlay.png.tmp", std::nullopt},
+                          {"cell-profiles", "cell"},           {"cell-profiles.png", std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(pictureOwner(c.file), c.owner);
     }
+}
+
+// Whatever leaves a temporary behind (an AtomicFile, a merge's hard link), cleanup knows it.
+TEST(OutputFiles, TemporaryNamesAreNewAndRecognised)
+{
+    const std::string one = temporaryName();
+    const std::string other = temporaryName();
+    EXPECT_NE(one, other);
+    EXPECT_TRUE(isTemporaryName(one)) << one;
+    EXPECT_TRUE(isTemporaryName(other)) << other;
 }

@@ -14,6 +14,7 @@
 #include "output/OutputFolder.hpp"
 #include "output/OutputFolderClaim.hpp"
 #include "output/PathText.hpp"
+#include "output/Subfolder.hpp"
 #include "report/ChromosomeTable.hpp"
 #include "report/PageData.hpp"
 #include "report/ReportPage.hpp"
@@ -319,13 +320,35 @@ private:
                 continue;
             const std::string mergedName = kept->second.merged + fileName.substr(owner->size());
             const bool rewrite = kept->second.merged != *owner && fileName == pageDataFile(*owner);
+            const bool plots = fileName == profilesFolder(*owner) && file->is_directory(ignored);
             const std::string error = rewrite ? writeRenamedPageData(file->path(), mergedName, *owner, kept->second)
+                                      : plots ? copyProfilePlots(file->path(), mergedName)
                                               : copyIntoFolder(file->path(), outDir, mergedName);
             if (!succeeded(error))
                 return;
         }
         if (error)
             fail("cannot list " + pathText(runDir) + ": " + error.message());
+    }
+
+    // The plots keep their names in the merged image's folder; nothing else in the folder is the
+    // program's, and a symlink there is skipped as one beside it is.
+    std::string copyProfilePlots(const std::filesystem::path& from, const std::string& mergedName)
+    {
+        const Subfolder folder(outDir, mergedName);
+        if (!folder.error().empty())
+            return folder.error();
+        std::error_code error;
+        for (std::filesystem::directory_iterator plot(from, error), end; !error && plot != end; plot.increment(error)) {
+            const std::string name = plot->path().filename().string();
+            std::error_code ignored;
+            if (!isProfilePlotName(name) || plot->is_symlink(ignored))
+                continue;
+            const std::string copied = copyIntoFolder(plot->path(), folder.descriptor(), folder.path(), name);
+            if (!copied.empty())
+                return copied;
+        }
+        return error ? "cannot list " + pathText(from) + ": " + error.message() : std::string();
     }
 
     // The page data names its image and holds its entry: renamed with it.
