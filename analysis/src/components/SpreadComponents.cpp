@@ -21,6 +21,10 @@ constexpr double kJoinedAreaShare = 1.5;
 constexpr double kMaxSplitAreaFactor = 200.0;
 // Fewer components than this are no spread to take a median of.
 constexpr std::size_t kMinSpreadComponents = 5;
+// In a spread, a piece this share of the typical chromosome's area is tested for splitting as
+// well: two small chromosomes touching end to end are no larger than one typical one. A crop
+// holds one chromosome, whatever its size.
+constexpr double kSpreadSplitAreaShare = 0.6;
 // When the background taken in by the mask covers this much of the frame, the threshold has
 // not told chromosomes from background (a frame of noise, say): what else it found is debris.
 constexpr double kUnseparatedShare = 0.25;
@@ -47,6 +51,18 @@ SpreadScale typicalOf(const std::vector<ComponentShape>& shapes)
         areas.push_back(shape.area);
     }
     return {2.0 * median(halfWidths), median(areas)};
+}
+
+bool isSpread(const std::vector<Measured>& measured)
+{
+    return static_cast<std::size_t>(std::count_if(measured.begin(), measured.end(), [](const Measured& m) {
+               return m.component.kind == ComponentKind::Chromosome;
+           })) >= kMinSpreadComponents;
+}
+
+bool worthSplitting(const ComponentShape& shape, const SpreadScale& scale, bool spread)
+{
+    return mayHoldSeveral(shape, scale) || (spread && shape.area > kSpreadSplitAreaShare * scale.area);
 }
 
 // The typical chromosome of the spread's components, and the typical area of those that are rods.
@@ -86,6 +102,7 @@ bool looksLikeOne(const cv::Mat& joined, cv::Rect bbox, const SpreadScale& scale
 std::vector<Measured> splitCandidates(const cv::Mat& ink, const std::vector<Measured>& measured, cv::Size frame,
                                       const SpreadScale& scale)
 {
+    const bool spread = isSpread(measured);
     std::vector<Measured> pieces;
     for (const Measured& m : measured) {
         const ComponentKind kind = screenComponent(m.component, m.shape, frame, scale.width);
@@ -97,7 +114,7 @@ std::vector<Measured> splitCandidates(const cv::Mat& ink, const std::vector<Meas
         // Only a component too large or too wide for one chromosome is split: a pale band or a
         // constriction of a single one can look like a gap as well.
         const std::vector<cv::Mat> split =
-            splittable && mayHoldSeveral(m.shape, scale)
+            splittable && worthSplitting(m.shape, scale, spread)
                 ? joinCutsAcross(splitComponent(ink, m.component, kMinPieceShare * scale.width * scale.width),
                                  [&](const cv::Mat& joined) { return looksLikeOne(joined, m.component.bbox, scale); })
                 : std::vector<cv::Mat>{m.component.mask};

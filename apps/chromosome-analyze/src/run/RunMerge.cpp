@@ -295,6 +295,10 @@ private:
         std::error_code error;
         for (std::filesystem::directory_iterator file(runDir, error), end; !error && file != end;
              file.increment(error)) {
+            // A symlink in a run folder is not the program's file: never followed, never copied.
+            std::error_code ignored;
+            if (file->is_symlink(ignored))
+                continue;
             const std::string fileName = file->path().filename().string();
             const std::optional<std::string> owner = pictureOwner(fileName);
             const auto kept = owner ? renamed.find(*owner) : renamed.end();
