@@ -9,6 +9,7 @@
 #include <messaging/MessageQueue.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "AnalysisStop.hpp"
 #include "components/ComponentShape.hpp"
 #include "measurement/CrossSections.hpp"
 #include "measurement/Geometry.hpp"
@@ -262,6 +263,7 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
 
     std::vector<SisterJunction> junctions;
     const std::vector<cv::Point> traced = traceMedialAxis(frame.mask, junctions);
+    stopPoint();
     std::vector<cv::Point> smoothed;
     result.status = smoothAxis(traced, smoothed, result);
     if (result.status < 0)
@@ -286,9 +288,11 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& compone
                                                        traced, extent, kEndCapPerHalfWidth * halfWidth);
     result.axis = shifted(axis, frame.origin);
 
+    stopPoint();
     result.status = locateCentromere(frame, axis, result.settings, result);
     if (result.status < 0)
         return result;
+    stopPoint();
     measureArms(traced, extent, frame, grey.size(), halfWidth, junctions, result);
     return result;
 }
