@@ -20,7 +20,7 @@ namespace {
 
 using namespace chromosome_analyze;
 
-constexpr int kMaxSide = 64;
+constexpr int kMaxSide = 32; // small images keep the harness above a thousand inputs a second
 constexpr int kGivenMaskFlag = 1;
 constexpr int kBrightFlag = 2;
 constexpr int kProfilesFlag = 4;
@@ -103,6 +103,14 @@ void checkChromosome(const ChromosomeResult& chromosome, int rows, int cols)
 }
 
 } // namespace
+
+// OpenCV's worker threads only spin beside images this small; one thread runs each input at
+// once, as the program's batch workers do.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    cv::setNumThreads(1);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

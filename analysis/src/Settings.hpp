@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -33,6 +34,7 @@ struct AnalysisSettings {
     bool overlay = true;
     bool karyogram = true; ///< a karyogram sheet for every spread
     std::int64_t maxPixels = kDefaultMaxPixels; ///< larger images are refused before decoding
+    const std::atomic<bool>* stop = nullptr;    ///< once true, the analysis under way gives up (none: never)
 };
 
 /// The settings one chromosome's centromere search runs with.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "AnalysisStop.hpp"
 #include "components/ComponentClassification.hpp"
 #include "components/ComponentShape.hpp"
 #include "components/ComponentSplitting.hpp"
@@ -20,6 +21,10 @@ constexpr double kJoinedAreaShare = 1.5;
 constexpr double kMaxSplitAreaFactor = 4000.0;
 // Fewer components than this are no spread to take a median of.
 constexpr std::size_t kMinSpreadComponents = 5;
+// In a spread, a piece this share of the typical chromosome's area is tested for splitting as
+// well: two small chromosomes touching end to end are no larger than one typical one. A crop
+// holds one chromosome, whatever its size.
+constexpr double kSpreadSplitAreaShare = 0.6;
 // When the background taken in by the mask covers this much of the frame, the threshold has
 // not told chromosomes from background (a frame of noise, say): what else it found is debris.
 constexpr double kUnseparatedShare = 0.25;
@@ -48,6 +53,18 @@ SpreadScale typicalOf(const std::vector<ComponentShape>& shapes)
     return {2.0 * median(halfWidths), median(areas)};
 }
 
+bool isSpread(const std::vector<Measured>& measured)
+{
+    return static_cast<std::size_t>(std::count_if(measured.begin(), measured.end(), [](const Measured& m) {
+               return m.component.kind == ComponentKind::Chromosome;
+           })) >= kMinSpreadComponents;
+}
+
+bool worthSplitting(const ComponentShape& shape, const SpreadScale& scale, bool spread)
+{
+    return mayHoldSeveral(shape, scale) || (spread && shape.area > kSpreadSplitAreaShare * scale.area);
+}
+
 // The typical chromosome of the spread's components, and the typical area of those that are rods.
 SpreadScale typicalScale(const std::vector<Measured>& measured)
 {
@@ -66,8 +83,10 @@ SpreadScale typicalScale(const std::vector<Measured>& measured)
 std::vector<Measured> measureAll(const std::vector<Component>& components)
 {
     std::vector<Measured> measured;
-    for (const Component& component : components)
+    for (const Component& component : components) {
+        stopPoint();
         measured.push_back({component, measureShape(component)});
+    }
     return measured;
 }
 
@@ -92,6 +111,7 @@ bool mayHoldOthers(const cv::Mat& piece, cv::Rect bbox, const SpreadScale& scale
 std::vector<Measured> splitCandidates(const cv::Mat& ink, const std::vector<Measured>& measured, cv::Size frame,
                                       const SpreadScale& scale)
 {
+    const bool spread = isSpread(measured);
     std::vector<Measured> pieces;
     for (const Measured& m : measured) {
         const ComponentKind kind = screenComponent(m.component, m.shape, frame, scale.width);
@@ -103,7 +123,7 @@ std::vector<Measured> splitCandidates(const cv::Mat& ink, const std::vector<Meas
         // Only a component too large or too wide for one chromosome is split: a pale band or a
         // constriction of a single one can look like a gap as well.
         const std::vector<cv::Mat> split =
-            splittable && mayHoldSeveral(m.shape, scale)
+            splittable && worthSplitting(m.shape, scale, spread)
                 ? joinCutsAcross(splitComponent(ink, m.component, kMinPieceShare * scale.width * scale.width,
                                                 [&](const cv::Mat& piece) { return mayHoldOthers(piece, m.component.bbox, scale); }),
                                  [&](const cv::Mat& joined) { return looksLikeOne(joined, m.component.bbox, scale); })

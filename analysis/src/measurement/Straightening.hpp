@@ -13,7 +13,7 @@ namespace chromosome_analyze {
 /// background's grey, so that neighbours never show.
 struct StraightenedChromosome {
     cv::Mat image;          ///< 8-bit grey; empty when the chromosome has no located centromere
-    int centromereRow = -1; ///< the row of the first candidate, -1 when empty
+    int centromereRow = -1; ///< the row of the decided centromere, -1 when empty
     int axisStartRow = -1;  ///< the row of the search axis's first point (where its profiles start)
     int axisEndRow = -1;    ///< the row of its last point; above axisStartRow when the picture was turned
 };

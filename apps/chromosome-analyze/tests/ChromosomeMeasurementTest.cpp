@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <opencv2/imgproc.hpp>
 
@@ -165,6 +166,31 @@ TEST(ChromosomeMeasurement, CentromereBeatsTheRoundedEnds)
         EXPECT_NEAR(result.centromericIndex, static_cast<double>(c.centromereRow) / c.length, 0.03);
         EXPECT_NEAR(result.axisLength, c.length, 3);
     }
+}
+
+TEST(ChromosomeMeasurement, BentChromosomeIsMeasuredAlongItsCurve)
+{
+    // Half a circle of radius 60, 14 wide with round ends, notched at 0.3 of the arc.
+    constexpr int kRadius = 60;
+    constexpr int kWidth = 14;
+    constexpr double kNotchAt = 0.3;
+    const cv::Point centre(100, 40);
+    cv::Mat image(130, 200, CV_8UC1, cv::Scalar(kLight));
+    cv::ellipse(image, centre, cv::Size(kRadius, kRadius), 0, 0, 180, cv::Scalar(kDark), kWidth);
+    const double angle = CV_PI * kNotchAt;
+    for (const int side : {-1, 1}) {
+        const double r = kRadius + side * (kWidth / 2 + 1);
+        const cv::Point at(cvRound(centre.x + r * std::cos(angle)), cvRound(centre.y + r * std::sin(angle)));
+        cv::circle(image, at, kWidth / 4 + 1, cv::Scalar(kLight), cv::FILLED);
+    }
+    const ChromosomeResult result = analyseOnly(image);
+    ASSERT_TRUE(result.located());
+    const double arc = CV_PI * kRadius;
+    const double length = arc + kWidth; // the round ends add half a width each
+    EXPECT_NEAR(result.axisLength, length, 4.0);
+    const double shortArm = kNotchAt * arc + kWidth / 2.0;
+    EXPECT_NEAR(result.centromericIndex, shortArm / length, 0.03);
+    EXPECT_GT(result.confidence, 0.0);
 }
 
 TEST(ChromosomeMeasurement, SettingsFollowTheChromosomesWidth)

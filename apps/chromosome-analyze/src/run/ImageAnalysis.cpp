@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "AnalysisStop.hpp"
 #include "components/ReadingOrder.hpp"
 #include "components/SpreadComponents.hpp"
 #include "input/ImageInput.hpp"
@@ -11,6 +12,8 @@
 namespace chromosome_analyze {
 
 namespace {
+
+constexpr const char* kStoppedError = "not analysed: the run was stopped while the image was analysed";
 
 // The image with chromosomes bright, whatever their polarity.
 cv::Mat inkOf(const cv::Mat& grey, bool brightOnDark)
@@ -60,7 +63,14 @@ AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings
         result.error = mask.error;
         return analysed;
     }
-    analyseLoaded(image, mask.pixels, settings, result);
+    // A stop asked for meanwhile leaves the image unanalysed, as the run's report says of the rest.
+    const AnalysisStopScope stopScope(settings.stop);
+    try {
+        analyseLoaded(image, mask.pixels, settings, result);
+    } catch (const AnalysisStopped&) {
+        result.chromosomes.clear();
+        result.error = kStoppedError;
+    }
     return analysed;
 }
 
@@ -79,16 +89,19 @@ void analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSetti
         result.polarity = decidePolarity(grey, mask, settings.polarity);
     const bool bright = result.polarity->bright;
     const cv::Mat chromosomes = mask.empty() ? deriveMask(grey, bright) : mask;
+    stopPoint();
     const std::vector<Component> components =
         inReadingOrder(spreadComponents(inkOf(grey, bright), chromosomes, settings.minArea));
     // What was found is listed even when none of it is a chromosome, so that the report says
     // what the image held instead.
     if (!holdsChromosome(components))
         result.error = "no chromosome found";
-    for (const Component& component : components)
+    for (const Component& component : components) {
+        stopPoint();
         result.chromosomes.push_back(component.kind == ComponentKind::Chromosome
                                          ? analyseChromosome(grey, component, settings)
                                          : describeUnanalysed(component));
+    }
     result.straightened = straightenAll(grey, result.chromosomes);
 }
 
