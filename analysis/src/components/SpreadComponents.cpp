@@ -17,7 +17,8 @@ namespace {
 constexpr double kMinPieceShare = 0.3;
 // Pieces joined again are one chromosome no larger than this many typical ones.
 constexpr double kJoinedAreaShare = 1.5;
-// The largest nucleus or heap searched for chromosomes touching it, in square typical widths.
+// The largest nucleus or heap searched for chromosomes touching it, in square typical widths: a
+// whole spread joined by a halo of stain, about a hundred chromosomes of up to 40 square widths.
 constexpr double kMaxSplitAreaFactor = 4000.0;
 // Fewer components than this are no spread to take a median of.
 constexpr std::size_t kMinSpreadComponents = 5;
@@ -125,7 +126,9 @@ std::vector<Measured> splitCandidates(const cv::Mat& ink, const std::vector<Meas
         const std::vector<cv::Mat> split =
             splittable && worthSplitting(m.shape, scale, spread)
                 ? joinCutsAcross(splitComponent(ink, m.component, kMinPieceShare * scale.width * scale.width,
-                                                [&](const cv::Mat& piece) { return mayHoldOthers(piece, m.component.bbox, scale); }),
+                                                [&](const cv::Mat& piece) {
+                                                    return mayHoldOthers(piece, m.component.bbox, scale);
+                                                }),
                                  [&](const cv::Mat& joined) { return looksLikeOne(joined, m.component.bbox, scale); })
                 : std::vector<cv::Mat>{m.component.mask};
         if (split.size() == 1) {
