@@ -196,6 +196,17 @@ TEST(RunMerge, RefusesRunsItCannotJoinAndWritesNothing)
              return std::vector<fs::path>{root / "a", root / "b"};
          },
          "was made by version 0.9.0"},
+        {"an entry another version made, kept by --resume",
+         [&](const fs::path& root) {
+             writeRun(root / "b", {{"b.png", "b"}}, otherVersion());
+             std::string report = contents(root / "b" / "report.json");
+             const std::string oldRun = "\"version\":\"0.9.0\"";
+             const std::string newRun = std::string("\"version\":\"") + kVersion + "\"";
+             report.replace(report.find(oldRun), oldRun.size(), newRun); // the report's own run only
+             std::ofstream(root / "b" / "report.json") << report;
+             return std::vector<fs::path>{root / "a", root / "b"};
+         },
+         "holds b.png as another version made it"},
         {"a run without its report",
          [](const fs::path& root) {
              fs::create_directories(root / "b");

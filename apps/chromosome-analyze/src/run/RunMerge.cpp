@@ -101,6 +101,15 @@ void renameOutputs(Json& outputs, const std::string& name, const std::string& me
     }
 }
 
+// An entry kept by --resume carries the run that made it; entries from before the version was
+// recorded say nothing, and their run's report speaks for them.
+bool madeByVersion(const Json& entry, const std::string& version)
+{
+    if (!entry.contains("run") || !entry["run"].is_object() || !entry["run"].contains("version"))
+        return true;
+    return entry["run"]["version"] == version;
+}
+
 bool isComplete(const Json& entry) { return !entry["outputs"].is_null(); }
 
 // Whether the entry of `run` replaces the one chosen so far.
@@ -170,8 +179,12 @@ private:
             const std::string problem = mismatch(runDirs[run], runs.back(), runDirs.front(), runs.front());
             if (!problem.empty())
                 return fail(problem);
-            while (reader.next(line, entry))
+            while (reader.next(line, entry)) {
+                if (!madeByVersion(entry, runs.front().version))
+                    return fail(pathText(runDirs[run]) + " holds " + entry["file"].get<std::string>() +
+                                " as another version made it (kept by --resume); merge only runs of one version");
                 choose(entry["file"].get<std::string>(), run, isComplete(entry));
+            }
             if (!reader.error().empty())
                 return fail(reader.error());
         }
