@@ -17,8 +17,9 @@ namespace {
 constexpr double kMinPieceShare = 0.3;
 // Pieces joined again are one chromosome no larger than this many typical ones.
 constexpr double kJoinedAreaShare = 1.5;
-// The largest nucleus or heap searched for chromosomes touching it, in square typical widths.
-constexpr double kMaxSplitAreaFactor = 200.0;
+// The largest nucleus or heap searched for chromosomes touching it, in square typical widths: a
+// whole spread joined by a halo of stain, about a hundred chromosomes of up to 40 square widths.
+constexpr double kMaxSplitAreaFactor = 4000.0;
 // Fewer components than this are no spread to take a median of.
 constexpr std::size_t kMinSpreadComponents = 5;
 // In a spread, a piece this share of the typical chromosome's area is tested for splitting as
@@ -99,6 +100,15 @@ bool looksLikeOne(const cv::Mat& joined, cv::Rect bbox, const SpreadScale& scale
            classifyPiece(component, shape, scale) == ComponentKind::Chromosome;
 }
 
+// A piece of a split that would be judged a heap of chromosomes (or a nucleus) on its own.
+bool mayHoldOthers(const cv::Mat& piece, cv::Rect bbox, const SpreadScale& scale)
+{
+    const Component component = componentFromMask(piece, bbox.tl(), 0);
+    const ComponentShape shape = measureShape(component);
+    const ComponentKind kind = classifyPiece(component, shape, scale);
+    return kind == ComponentKind::Cluster || kind == ComponentKind::Nucleus;
+}
+
 std::vector<Measured> splitCandidates(const cv::Mat& ink, const std::vector<Measured>& measured, cv::Size frame,
                                       const SpreadScale& scale)
 {
@@ -115,7 +125,10 @@ std::vector<Measured> splitCandidates(const cv::Mat& ink, const std::vector<Meas
         // constriction of a single one can look like a gap as well.
         const std::vector<cv::Mat> split =
             splittable && worthSplitting(m.shape, scale, spread)
-                ? joinCutsAcross(splitComponent(ink, m.component, kMinPieceShare * scale.width * scale.width),
+                ? joinCutsAcross(splitComponent(ink, m.component, kMinPieceShare * scale.width * scale.width,
+                                                [&](const cv::Mat& piece) {
+                                                    return mayHoldOthers(piece, m.component.bbox, scale);
+                                                }),
                                  [&](const cv::Mat& joined) { return looksLikeOne(joined, m.component.bbox, scale); })
                 : std::vector<cv::Mat>{m.component.mask};
         if (split.size() == 1) {
