@@ -1,25 +1,23 @@
-// Feeds the host's per-image analysis small grey images of any content, with a mask of any
+// Feeds the analysis library's public call small grey images of any content, with a mask of any
 // content or the derived one, under any settings the command line accepts, and checks its
 // contract: it returns, every component gets one entry with a documented status, the entry's
-// points lie in the image, a located chromosome has finite measures in their ranges, and the
-// report entry serialises to JSON that reads back.
+// points lie in the image and a located chromosome has finite measures in their ranges.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <set>
 
-#include <nlohmann/json.hpp>
+#include <analysis/Analysis.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "FuzzInput.hpp"
-#include "components/Components.hpp"
-#include "report/Report.hpp"
-#include "run/ImageAnalysis.hpp"
 
 namespace {
 
 using namespace chromosome_analyze;
 
 constexpr int kMaxSide = 64;
+constexpr int kConnectivity = 8;
 constexpr int kGivenMaskFlag = 1;
 constexpr int kBrightFlag = 2;
 constexpr int kProfilesFlag = 4;
@@ -69,6 +67,18 @@ AnalysisSettings readSettings(FuzzInput& input, int flags)
     return settings;
 }
 
+// The 8-connected parts of `mask` (nonzero inside) of at least `minArea` pixels.
+std::size_t componentCount(const cv::Mat& mask, int minArea)
+{
+    cv::Mat labels, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(mask != 0, labels, stats, centroids, kConnectivity, CV_32S);
+    std::size_t large = 0;
+    for (int label = 1; label < count; ++label)
+        if (stats.at<int>(label, cv::CC_STAT_AREA) >= minArea)
+            ++large;
+    return large;
+}
+
 bool inside(cv::Point p, int rows, int cols) { return p.x >= 0 && p.y >= 0 && p.x < cols && p.y < rows; }
 
 bool finiteIn(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
@@ -113,25 +123,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const cv::Mat grey = readPlane(input, rows, cols);
     const cv::Mat mask = (flags & kGivenMaskFlag) != 0 ? readPlane(input, rows, cols) : cv::Mat();
 
-    ImageResult result;
-    result.file = "fuzz.png";
-    result.outputName = "fuzz";
-    analysePixels(grey, mask, settings, result);
+    const AnalysisResult result = analysePixels(grey, mask, settings);
 
     FUZZ_CHECK(result.width == cols && result.height == rows, "image size not recorded");
     FUZZ_CHECK(result.error.empty() == !result.chromosomes.empty(), "error and entries disagree");
     // A component is one entry, or several when it is split into the chromosomes it holds.
     if (!mask.empty() && result.error.empty())
-        FUZZ_CHECK(result.chromosomes.size() >= findComponents(mask, settings.minArea).size(),
+        FUZZ_CHECK(result.chromosomes.size() >= componentCount(mask, settings.minArea),
                    "a component without its entry");
     for (std::size_t i = 0; i < result.chromosomes.size(); ++i) {
         FUZZ_CHECK(result.chromosomes[i].id == static_cast<int>(i) + 1, "ids not numbered from 1");
         checkChromosome(result.chromosomes[i], rows, cols);
     }
-
-    const RunInfo run{"fuzz", "2026-01-01T00:00:00Z", nlohmann::ordered_json::object(), true};
-    const auto entry = nlohmann::json::parse(jsonLine(imageToJson(result, run)), nullptr, false);
-    FUZZ_CHECK(!entry.is_discarded(), "report entry is not JSON");
-    FUZZ_CHECK(entry["chromosomes"].size() == result.chromosomes.size(), "report entry lost chromosomes");
     return 0;
 }

@@ -5,12 +5,10 @@
 
 #include <pybind11/stl.h>
 
+#include <analysis/Analysis.hpp>
+
 #include "ImageArrays.hpp"
-#include "JsonToPython.hpp"
-#include "Settings.hpp"
-#include "input/ImageInput.hpp"
-#include "report/Report.hpp"
-#include "run/ImageAnalysis.hpp"
+#include "ResultToPython.hpp"
 
 namespace py = pybind11;
 
@@ -35,23 +33,16 @@ Returns the program's per-image report entry as a dict (see README, Report schem
 "run", "file" and "outputs", which name the run and its files: "width", "height", "error" (None, or why the image could
 not be analysed, such as "no chromosome found") and "chromosomes".)";
 
-// Without a run, imageToJson leaves "run" out; the pixels of an analysed image name no file and write none.
-constexpr const char* kFileKeys[] = {"file", "outputs"};
-
 std::string sizeText(const cv::Mat& image) { return std::to_string(image.rows) + " x " + std::to_string(image.cols); }
 
 // The pixels go the way the program's decoded pixels go: grey, transparent pixels as background.
-nlohmann::ordered_json analyseDecoded(const cv::Mat& image, const cv::Mat& mask, const AnalysisSettings& settings)
+chromosome_analyze::AnalysisResult analyseDecoded(const cv::Mat& image, const cv::Mat& mask,
+                                                  const AnalysisSettings& settings)
 {
     using namespace chromosome_analyze;
     const LoadedImage grey = greyPixels(image);
     const cv::Mat given = mask.empty() ? mask : maskPixels(greyPixels(mask));
-    ImageResult result;
-    analysePixels(grey.pixels, chromosomeMask(grey, given, settings.brightOnDark), settings, result);
-    nlohmann::ordered_json report = imageToJson(result);
-    for (const char* key : kFileKeys)
-        report.erase(key);
-    return report;
+    return analysePixels(grey.pixels, chromosomeMask(grey, given, settings.brightOnDark), settings);
 }
 
 py::object analyze(const py::object& imageArray, const py::object& maskArray, bool bright, int windowPercent,
@@ -71,12 +62,12 @@ py::object analyze(const py::object& imageArray, const py::object& maskArray, bo
     settings.gaussMean = mean;
     settings.maxOffset = maxOffset;
     settings.minArea = minArea;
-    nlohmann::ordered_json report;
+    chromosome_analyze::AnalysisResult result;
     {
         const py::gil_scoped_release released;
-        report = analyseDecoded(image.pixels, mask.pixels, settings);
+        result = analyseDecoded(image.pixels, mask.pixels, settings);
     }
-    return jsonToPython(report);
+    return resultToPython(result);
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 
 #include <opencv2/core.hpp>
 
-#include "components/ComponentKind.hpp"
 #include "components/ComponentShape.hpp"
 #include "components/Components.hpp"
+#include <analysis/ComponentKind.hpp>
 
 namespace chromosome_analyze {
 

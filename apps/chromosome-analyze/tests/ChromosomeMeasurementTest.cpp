@@ -4,6 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "measurement/ChromosomeAnalysis.hpp"
 #include "report/Drawing.hpp"
 #include "report/Report.hpp"
 #include "run/ImageAnalysis.hpp"

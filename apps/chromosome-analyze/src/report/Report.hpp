@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Settings.hpp"
 #include "run/ImageAnalysis.hpp"
+#include <analysis/Settings.hpp>
 
 namespace chromosome_analyze {
 

@@ -1,10 +1,6 @@
 #include "run/ImageAnalysis.hpp"
 
-#include <algorithm>
-
-#include "components/SpreadComponents.hpp"
 #include "input/ImageInput.hpp"
-#include "mask/MaskDerivation.hpp"
 #include "output/PathText.hpp"
 
 namespace chromosome_analyze {
@@ -17,33 +13,6 @@ LoadedImage maskFor(const ImageJob& job, const LoadedImage& image, const Analysi
     if (mask.error.empty())
         mask.pixels = chromosomeMask(image, mask.pixels, settings.brightOnDark);
     return mask;
-}
-
-// The image with chromosomes bright, whatever their polarity.
-cv::Mat inkOf(const cv::Mat& grey, bool brightOnDark)
-{
-    if (brightOnDark)
-        return grey;
-    cv::Mat ink;
-    cv::bitwise_not(grey, ink);
-    return ink;
-}
-
-// A component that is not one chromosome is reported with its kind and outline, untraced.
-ChromosomeResult describeUnanalysed(const Component& component)
-{
-    ChromosomeResult result;
-    result.id = component.id;
-    result.bbox = component.bbox;
-    result.kind = component.kind;
-    result.outline = componentOutline(component);
-    return result;
-}
-
-bool holdsChromosome(const std::vector<Component>& components)
-{
-    return std::any_of(components.begin(), components.end(),
-                       [](const Component& c) { return c.kind == ComponentKind::Chromosome; });
 }
 
 } // namespace
@@ -67,25 +36,8 @@ AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings
         result.error = mask.error;
         return analysed;
     }
-    analysePixels(image.pixels, mask.pixels, settings, result);
+    static_cast<AnalysisResult&>(result) = analysePixels(image.pixels, mask.pixels, settings);
     return analysed;
-}
-
-void analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSettings& settings, ImageResult& result)
-{
-    result.width = grey.cols;
-    result.height = grey.rows;
-    const cv::Mat chromosomes = mask.empty() ? deriveMask(grey, settings.brightOnDark) : mask;
-    const std::vector<Component> components =
-        spreadComponents(inkOf(grey, settings.brightOnDark), chromosomes, settings.minArea);
-    if (!holdsChromosome(components)) {
-        result.error = "no chromosome found";
-        return;
-    }
-    for (const Component& component : components)
-        result.chromosomes.push_back(component.kind == ComponentKind::Chromosome
-                                         ? analyseChromosome(grey, component, settings)
-                                         : describeUnanalysed(component));
 }
 
 } // namespace chromosome_analyze

@@ -2,12 +2,10 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include <opencv2/core.hpp>
 
-#include "Settings.hpp"
-#include "measurement/ChromosomeMeasurement.hpp"
+#include <analysis/Analysis.hpp>
 
 namespace chromosome_analyze {
 
@@ -18,14 +16,10 @@ struct ImageJob {
     std::string outputName;
 };
 
-/// The analysis of one image; `error` is set when it could not be analysed at all.
-struct ImageResult {
+/// The analysis of one image file and the names the report gives it.
+struct ImageResult : AnalysisResult {
     std::string file;
     std::string outputName;
-    int width = 0;
-    int height = 0;
-    std::string error;
-    std::vector<ChromosomeResult> chromosomes;
 };
 
 /// The result and the grey pixels the pictures are drawn on (empty when unreadable).
@@ -37,9 +31,5 @@ struct AnalysedImage {
 /// Loads the image (and mask), finds its chromosomes and analyses each of them.
 /// An unreadable image, a bad mask or an image without chromosomes sets `result.error`.
 AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings);
-
-/// Finds the chromosomes of 8-bit `grey` in `mask` (same size, nonzero inside; empty: derived
-/// from `grey`) and analyses each of them into `result`, which keeps its file and output name.
-void analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSettings& settings, ImageResult& result);
 
 } // namespace chromosome_analyze

@@ -6,8 +6,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "Settings.hpp"
-#include "components/Components.hpp"
+#include <analysis/ComponentKind.hpp>
+#include <analysis/Settings.hpp>
 
 namespace chromosome_analyze {
 
@@ -57,13 +57,5 @@ struct ChromosomeResult {
     /// True when the candidate and arm fields hold a result: both libraries succeeded.
     bool located() const { return analysed() && status >= 0; }
 };
-
-/// Traces, smooths and analyses one chromosome of `grey`; never fails as a whole: a failure of
-/// either library is kept as a negative status with its messages.
-ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& component, const AnalysisSettings& settings);
-
-/// Position of `point` along `axis` (the polyline length up to the axis point nearest to it),
-/// plus `before`. Used for the arm lengths.
-double arcLengthAt(const std::vector<cv::Point>& axis, cv::Point point, double before);
 
 } // namespace chromosome_analyze

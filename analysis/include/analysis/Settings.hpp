@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -29,6 +30,9 @@ struct AnalysisSettings {
     bool profiles = false;
     bool overlay = true;
     std::int64_t maxPixels = kDefaultMaxPixels; ///< larger images are refused before decoding
+    /// Read between chromosomes: once it holds true the analysis stops and reports the image as
+    /// interrupted. Null: never stopped. The flag must outlive the call.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 /// The settings one chromosome's centromere search runs with.
@@ -38,9 +42,5 @@ struct SearchSettings {
     double gaussMean = 0.0;
     int maxOffset = 0;
 };
-
-/// `settings` for a chromosome of the given half-width (pixels from its axis to its outline):
-/// what the user set is kept, sigma and reach not set grow with the half-width.
-SearchSettings searchSettingsFor(const AnalysisSettings& settings, double halfWidth);
 
 } // namespace chromosome_analyze

@@ -1,4 +1,4 @@
-#include "measurement/ChromosomeMeasurement.hpp"
+#include "measurement/ChromosomeAnalysis.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -12,6 +12,7 @@
 #include "components/ComponentShape.hpp"
 #include "measurement/CrossSections.hpp"
 #include "measurement/Geometry.hpp"
+#include "measurement/SearchSettings.hpp"
 #include "skeleton/AxisTracing.hpp"
 
 namespace chromosome_analyze {
