@@ -1,5 +1,5 @@
-// A tiny host: runs the libraries through their public headers, as the README examples do, and
-// checks what they return. Its one argument is the sample image, which the analysis reads.
+// A tiny host: runs the libraries through their public headers, as the examples of docs/library.md
+// do, and checks what they return. Its one argument is the sample image, which the analysis reads.
 #include <analysis/Analysis.hpp>
 #include <bendline/Interpolation.hpp>
 #include <centromere/Centromere.hpp>

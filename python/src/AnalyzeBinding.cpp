@@ -29,7 +29,7 @@ keyword settings are the program's options --window-percent, --sigma, --mean, --
 the program does when they are not given (each chromosome's "settings" says what it got). A value
 the libraries refuse gives each chromosome its negative status. The GIL is released while the image is analysed.
 
-Returns the program's per-image report entry as a dict (see README, Report schema), without
+Returns the program's per-image report entry as a dict (see docs/report.md), without
 "run", "file" and "outputs", which name the run and its files: "width", "height", "error" (None, or why the image could
 not be analysed, such as "no chromosome found") and "chromosomes".)";
 

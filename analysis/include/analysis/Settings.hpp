@@ -19,7 +19,7 @@ constexpr std::int64_t kDefaultMaxPixels = 100'000'000;
 
 /// What the host decides for every chromosome: the centromere search settings and how the
 /// mask is made. The weights' sigma and the cross-sections' reach follow each chromosome's
-/// width unless set (see README).
+/// width unless set (see docs/program.md).
 struct AnalysisSettings {
     int windowPercent = 20;
     std::optional<double> gaussSigma;
