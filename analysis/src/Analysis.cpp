@@ -36,10 +36,10 @@ ChromosomeResult describeUnanalysed(const Component& component)
     return result;
 }
 
-bool holdsChromosome(const std::vector<Component>& components)
+bool holdsChromosome(const std::vector<ComponentFrame>& frames)
 {
-    return std::any_of(components.begin(), components.end(),
-                       [](const Component& c) { return c.kind == ComponentKind::Chromosome; });
+    return std::any_of(frames.begin(), frames.end(),
+                       [](const ComponentFrame& f) { return f.component().kind == ComponentKind::Chromosome; });
 }
 
 bool cancelled(const AnalysisSettings& settings)
@@ -76,16 +76,16 @@ AnalysisResult analysePixels(const cv::Mat& grey, const cv::Mat& mask, const Ana
     if (cancelled(settings))
         return failed(result, kInterrupted);
     const cv::Mat chromosomes = mask.empty() ? deriveMask(grey, settings.brightOnDark) : mask;
-    const std::vector<Component> components =
+    const std::vector<ComponentFrame> frames =
         spreadComponents(inkOf(grey, settings.brightOnDark), chromosomes, settings.minArea);
-    if (!holdsChromosome(components))
+    if (!holdsChromosome(frames))
         return failed(result, kNoChromosome);
-    for (const Component& component : components) {
+    for (const ComponentFrame& frame : frames) {
         if (cancelled(settings))
             return failed(result, kInterrupted);
-        result.chromosomes.push_back(component.kind == ComponentKind::Chromosome
-                                         ? analyseChromosome(grey, component, settings)
-                                         : describeUnanalysed(component));
+        result.chromosomes.push_back(frame.component().kind == ComponentKind::Chromosome
+                                         ? analyseChromosome(grey, frame, settings)
+                                         : describeUnanalysed(frame.component()));
     }
     return result;
 }

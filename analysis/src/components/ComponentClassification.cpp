@@ -90,11 +90,10 @@ double branchWidth(const Branch& branch, const cv::Mat_<float>& distance)
 // Three arms as long and as wide as a chromosome that leave one skeleton are chromosomes that
 // touch or cross; the thinning's spurs are shorter, and sister chromatids lying apart count as
 // the one arm they make.
-bool isBranched(const Component& component, double width)
+bool isBranched(const ComponentFrame& frame, double width)
 {
-    const cv::Mat skeleton =
-        mergeSisterChromatids(component.mask, pruneSpurs(skeletonOf(component.mask), kSpurWidths * width));
-    const cv::Mat_<float> distance = outlineDistances(component.mask);
+    const cv::Mat_<float>& distance = frame.distances();
+    const cv::Mat skeleton = mergeSisterChromatids(distance, frame.prunedSkeleton(kSpurWidths * width));
     const std::vector<Branch> branches = forkBranches(skeleton);
     const auto arms = std::count_if(branches.begin(), branches.end(), [&](const Branch& branch) {
         return branchLength(branch) >= kLongBranchWidths * width &&
@@ -103,8 +102,9 @@ bool isBranched(const Component& component, double width)
     return arms >= kClusterBranches;
 }
 
-ComponentKind classifyPiece(const Component& piece, const ComponentShape& shape, const SpreadScale& scale)
+ComponentKind classifyPiece(const ComponentFrame& piece, const SpreadScale& scale)
 {
+    const ComponentShape& shape = piece.shape();
     if (shape.area < kDebrisShare * scale.area)
         return ComponentKind::Debris;
     if (2.0 * shape.maxHalfWidth > kMaxWidthFactor * scale.width)

@@ -2,6 +2,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "ComponentFrame.hpp"
 #include "components/ComponentShape.hpp"
 #include "components/Components.hpp"
 #include <analysis/ComponentKind.hpp>
@@ -31,6 +32,6 @@ bool mayHoldSeveral(const ComponentShape& shape, const SpreadScale& scale);
 
 /// What a piece left after splitting is, judged against the spread's typical chromosome: debris
 /// when far smaller, a cluster when far larger or wider or branched into three long arms.
-ComponentKind classifyPiece(const Component& piece, const ComponentShape& shape, const SpreadScale& scale);
+ComponentKind classifyPiece(const ComponentFrame& piece, const SpreadScale& scale);
 
 } // namespace chromosome_analyze

@@ -1,6 +1,7 @@
 #include "components/SpreadComponents.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "components/ComponentClassification.hpp"
 #include "components/ComponentShape.hpp"
@@ -23,19 +24,14 @@ constexpr std::size_t kMinSpreadComponents = 5;
 // not told chromosomes from background (a frame of noise, say): what else it found is debris.
 constexpr double kUnseparatedShare = 0.25;
 
-struct Measured {
-    Component component;
-    ComponentShape shape;
-};
-
 // The typical chromosome: the median of the spread's components; with too few of them for a
 // median to mean anything (a crop around one chromosome), the largest of them.
-SpreadScale typicalScale(const std::vector<Measured>& measured)
+SpreadScale typicalScale(const std::vector<ComponentFrame>& frames)
 {
     std::vector<ComponentShape> shapes;
-    for (const Measured& m : measured)
-        if (m.component.kind == ComponentKind::Chromosome)
-            shapes.push_back(m.shape);
+    for (const ComponentFrame& frame : frames)
+        if (frame.component().kind == ComponentKind::Chromosome)
+            shapes.push_back(frame.shape());
     if (shapes.empty())
         return {};
     if (shapes.size() < kMinSpreadComponents) {
@@ -51,82 +47,85 @@ SpreadScale typicalScale(const std::vector<Measured>& measured)
     return {2.0 * median(halfWidths), median(areas)};
 }
 
-std::vector<Measured> measureAll(const std::vector<Component>& components)
+std::vector<ComponentFrame> framesOf(std::vector<Component> components)
 {
-    std::vector<Measured> measured;
-    for (const Component& component : components)
-        measured.push_back({component, measureShape(component)});
-    return measured;
+    std::vector<ComponentFrame> frames;
+    frames.reserve(components.size());
+    for (Component& component : components)
+        frames.emplace_back(std::move(component));
+    return frames;
 }
 
 // Two pieces taken together are one chromosome when, together, they would be judged one.
 bool looksLikeOne(const cv::Mat& joined, cv::Rect bbox, const SpreadScale& scale)
 {
-    const Component component = componentFromMask(joined, bbox.tl(), 0);
-    const ComponentShape shape = measureShape(component);
-    return !mayHoldSeveral(shape, {scale.width, kJoinedAreaShare * scale.area}) &&
-           classifyPiece(component, shape, scale) == ComponentKind::Chromosome;
+    const ComponentFrame frame(componentFromMask(joined, bbox.tl(), 0));
+    return !mayHoldSeveral(frame.shape(), {scale.width, kJoinedAreaShare * scale.area}) &&
+           classifyPiece(frame, scale) == ComponentKind::Chromosome;
 }
 
-std::vector<Measured> splitCandidates(const cv::Mat& ink, const std::vector<Measured>& measured, cv::Size frame,
-                                      const SpreadScale& scale)
+// The masks of the chromosomes `component` holds; the mask itself when nothing splits.
+std::vector<cv::Mat> splitMasks(const cv::Mat& ink, const Component& component, const SpreadScale& scale)
 {
-    std::vector<Measured> pieces;
-    for (const Measured& m : measured) {
-        const ComponentKind kind = screenComponent(m.component, m.shape, frame, scale.width);
+    const PieceLabels pieces = splitComponent(ink, component, kMinPieceShare * scale.width * scale.width);
+    if (pieces.count < 2)
+        return {component.mask};
+    return joinCutsAcross(pieces, [&](const cv::Mat& joined) { return looksLikeOne(joined, component.bbox, scale); });
+}
+
+std::vector<ComponentFrame> splitCandidates(const cv::Mat& ink, std::vector<ComponentFrame> frames, cv::Size frame,
+                                            const SpreadScale& scale)
+{
+    std::vector<ComponentFrame> pieces;
+    for (ComponentFrame& m : frames) {
+        const ComponentKind kind = screenComponent(m.component(), m.shape(), frame, scale.width);
         // A nucleus or a heap may have chromosomes touching it; what is far larger (the
         // background) is not worth the search.
         const bool splittable =
             kind == ComponentKind::Chromosome || ((kind == ComponentKind::Nucleus || kind == ComponentKind::Cluster) &&
-                                                  m.shape.area <= kMaxSplitAreaFactor * scale.width * scale.width);
+                                                  m.shape().area <= kMaxSplitAreaFactor * scale.width * scale.width);
         // Only a component too large or too wide for one chromosome is split: a pale band or a
         // constriction of a single one can look like a gap as well.
-        const std::vector<cv::Mat> split =
-            splittable && mayHoldSeveral(m.shape, scale)
-                ? joinCutsAcross(splitComponent(ink, m.component, kMinPieceShare * scale.width * scale.width),
-                                 [&](const cv::Mat& joined) { return looksLikeOne(joined, m.component.bbox, scale); })
-                : std::vector<cv::Mat>{m.component.mask};
+        const std::vector<cv::Mat> split = splittable && mayHoldSeveral(m.shape(), scale)
+                                               ? splitMasks(ink, m.component(), scale)
+                                               : std::vector<cv::Mat>{m.component().mask};
         if (split.size() == 1) {
-            Measured whole = m;
-            whole.component.kind = kind;
-            pieces.push_back(whole);
+            m.setKind(kind);
+            pieces.push_back(std::move(m));
             continue;
         }
-        for (const cv::Mat& piece : split) {
-            const Component component = componentFromMask(piece, m.component.bbox.tl(), 0);
-            pieces.push_back({component, measureShape(component)});
-        }
+        for (const cv::Mat& piece : split)
+            pieces.emplace_back(componentFromMask(piece, m.component().bbox.tl(), 0));
     }
     return pieces;
 }
 
-double backgroundArea(const std::vector<Measured>& pieces)
+double backgroundArea(const std::vector<ComponentFrame>& pieces)
 {
     double area = 0.0;
-    for (const Measured& m : pieces)
-        if (m.component.kind == ComponentKind::Background)
-            area += m.shape.area;
+    for (const ComponentFrame& piece : pieces)
+        if (piece.component().kind == ComponentKind::Background)
+            area += piece.shape().area;
     return area;
 }
 
 } // namespace
 
-std::vector<Component> spreadComponents(const cv::Mat& ink, const cv::Mat& mask, int minArea)
+std::vector<ComponentFrame> spreadComponents(const cv::Mat& ink, const cv::Mat& mask, int minArea)
 {
-    const std::vector<Measured> measured = measureAll(findComponents(mask, minArea));
+    std::vector<ComponentFrame> frames = framesOf(findComponents(mask, minArea));
     const cv::Size frame = mask.size();
-    const SpreadScale components = typicalScale(measured);
-    std::vector<Measured> pieces = splitCandidates(ink, measured, frame, components);
+    const SpreadScale components = typicalScale(frames);
+    std::vector<ComponentFrame> pieces = splitCandidates(ink, std::move(frames), frame, components);
     const SpreadScale scale{components.width, typicalScale(pieces).area};
     const bool separated = backgroundArea(pieces) < kUnseparatedShare * frame.area();
-    std::vector<Component> judged;
-    for (Measured& m : pieces) {
-        if (m.component.kind == ComponentKind::Chromosome)
-            m.component.kind = separated ? classifyPiece(m.component, m.shape, scale) : ComponentKind::Debris;
-        m.component.id = static_cast<int>(judged.size()) + 1;
-        judged.push_back(m.component);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        ComponentFrame& piece = pieces[i];
+        if (piece.component().kind == ComponentKind::Chromosome)
+            piece.setKind(separated ? classifyPiece(piece, scale) : ComponentKind::Debris);
+        piece.setId(static_cast<int>(i) + 1);
     }
-    return judged;
+    return pieces;
 }
 
 } // namespace chromosome_analyze

@@ -7,13 +7,13 @@
 #include <analysis/ChromosomeResult.hpp>
 #include <analysis/Settings.hpp>
 
-#include "components/Components.hpp"
+#include "ComponentFrame.hpp"
 
 namespace chromosome_analyze {
 
-/// Traces, smooths and analyses one chromosome of `grey`; never fails as a whole: a failure of
-/// either library is kept as a negative status with its messages.
-ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& component, const AnalysisSettings& settings);
+/// Traces, smooths and analyses the chromosome of `frame` in `grey`; never fails as a whole: a
+/// failure of either library is kept as a negative status with its messages.
+ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& frame, const AnalysisSettings& settings);
 
 /// Position of `point` along `axis` (the polyline length up to the axis point nearest to it),
 /// plus `before`. Used for the arm lengths.

@@ -163,19 +163,16 @@ cv::Mat skeletonOf(const cv::Mat& mask)
     return thinZhangSuen(binary);
 }
 
-std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask)
+std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask, const cv::Mat_<float>& distances, const cv::Mat& skeleton)
 {
-    cv::Mat binary;
-    cv::compare(mask, 0, binary, cv::CMP_GT);
-    const cv::Mat skeleton = skeletonOf(binary);
-    const std::vector<cv::Point> path = longestSkeletonPath(mergeSisterChromatids(binary, skeleton));
+    const std::vector<cv::Point> path = longestSkeletonPath(mergeSisterChromatids(distances, skeleton));
     if (path.size() >= kMinTracedPoints)
         return path;
-    const std::vector<cv::Point> principal = principalAxis(binary);
+    const std::vector<cv::Point> principal = principalAxis(mask);
     return principal.size() > path.size() ? principal : path;
 }
 
-double distanceToOutline(const cv::Mat& mask, cv::Point end, cv::Point inward)
+double walkToOutline(const cv::Mat& mask, cv::Point end, cv::Point inward)
 {
     const cv::Point2d away(end.x - inward.x, end.y - inward.y);
     const double norm = cv::norm(away);

@@ -186,9 +186,8 @@ cv::Mat mergeFold(const cv::Mat& skeleton, const cv::Mat_<float>& halfWidth)
 
 } // namespace
 
-cv::Mat mergeSisterChromatids(const cv::Mat& mask, const cv::Mat& skeleton)
+cv::Mat mergeSisterChromatids(const cv::Mat_<float>& halfWidth, const cv::Mat& skeleton)
 {
-    const cv::Mat_<float> halfWidth = outlineDistances(mask);
     std::vector<Branch> branches;
     for (const Branch& branch : forkBranches(skeleton))
         if (isChromatid(branch, halfWidth))

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "StageCounts.hpp"
+
 namespace chromosome_analyze {
 
 namespace {
@@ -177,6 +179,7 @@ private:
 cv::Mat thinZhangSuen(const cv::Mat& mask)
 {
     CV_Assert(mask.type() == CV_8UC1);
+    countThinning();
     Thinner thinner(mask);
     thinner.run();
     return thinner.result();

@@ -71,10 +71,15 @@ private:
 constexpr int kMinArea = 20;
 constexpr int kSingles = 8;
 
-std::vector<Component> componentsOf(const Spread& spread)
+std::vector<Component> judged(const cv::Mat& ink, const cv::Mat& mask)
 {
-    return spreadComponents(spread.ink(), spread.mask(), kMinArea);
+    std::vector<Component> components;
+    for (const ComponentFrame& frame : spreadComponents(ink, mask, kMinArea))
+        components.push_back(frame.component());
+    return components;
 }
+
+std::vector<Component> componentsOf(const Spread& spread) { return judged(spread.ink(), spread.mask()); }
 
 // The component that holds most of `shape`.
 const Component* holding(const std::vector<Component>& components, const cv::Mat& shape)
@@ -182,7 +187,7 @@ TEST(SpreadComponents, CropAroundOneChromosomeIsThatChromosome)
     } crops[] = {{"banded", bandedInk, banded.mask()}, {"chromatids apart", x.ink(), x.mask()}};
     for (const auto& crop : crops) {
         SCOPED_TRACE(crop.name);
-        const std::vector<Component> components = spreadComponents(crop.ink, crop.mask, kMinArea);
+        const std::vector<Component> components = judged(crop.ink, crop.mask);
         ASSERT_EQ(components.size(), 1U);
         EXPECT_EQ(components[0].kind, ComponentKind::Chromosome);
     }
@@ -269,7 +274,7 @@ TEST(SpreadComponents, LargeChromosomeWithAPaleBandStaysWhole)
     const cv::Mat large = spread.add({{60, 90}, {60, 150}});
     cv::Mat ink = spread.ink().clone();
     ink(cv::Rect(50, 118, 21, 4)).setTo(kEdge, large(cv::Rect(50, 118, 21, 4)));
-    const std::vector<Component> components = spreadComponents(ink, spread.mask(), kMinArea);
+    const std::vector<Component> components = judged(ink, spread.mask());
     EXPECT_EQ(components.size(), static_cast<std::size_t>(kSingles) + 1);
     const Component* found = holding(components, large);
     ASSERT_NE(found, nullptr);
