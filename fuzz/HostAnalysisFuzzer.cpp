@@ -135,5 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(result.chromosomes[i].id == static_cast<int>(i) + 1, "ids not numbered from 1");
         checkChromosome(result.chromosomes[i], rows, cols);
     }
+
+    FUZZ_CHECK(result.straightened.size() == result.chromosomes.size(), "a chromosome without its straightening");
+    for (const StraightenedChromosome& straight : result.straightened)
+        FUZZ_CHECK(straight.image.empty() ||
+                       (straight.centromereRow >= 0 && straight.centromereRow < straight.image.rows),
+                   "centromere row outside the straightened picture");
     return 0;
 }

@@ -1,4 +1,7 @@
-"""Centromere location, axis smoothing and whole-image chromosome analysis on NumPy arrays."""
+"""Centromere location, axis smoothing and whole-image chromosome analysis on NumPy arrays.
+
+Importing it sets OpenCV to one thread: a host's own threads are the parallelism, and OpenCV's
+pool only costs time on calls this small (cv2.setNumThreads turns it back on)."""
 
 from typing import Any, ClassVar, Dict, List, Optional, Tuple, Union
 
@@ -110,10 +113,13 @@ def analyze(
     mean: float = 0.0,
     max_offset: Optional[int] = None,
     min_area: int = 60,
+    straightened: bool = False,
 ) -> Dict[str, Any]:
     """Analyses one image exactly as chromosome-analyze does.
 
     image: (rows, columns) grey, (rows, columns, 3) BGR or (rows, columns, 4) BGRA uint8; mask
     nonzero inside chromosomes, or None to derive it; sigma and max_offset None follow each
     chromosome's width, as the program does. Returns the program's per-image report
-    entry without "run", "file" and "outputs"; the GIL is released while the image is analysed."""
+    entry without "run", "file" and "outputs"; with straightened=True a located chromosome's
+    "straightened" also holds "image", the chromosome straightened (uint8, short arm on top). The GIL is released while
+    the image is analysed."""

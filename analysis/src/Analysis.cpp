@@ -5,6 +5,7 @@
 #include "components/SpreadComponents.hpp"
 #include "mask/MaskDerivation.hpp"
 #include "measurement/ChromosomeAnalysis.hpp"
+#include "measurement/Straightening.hpp"
 
 namespace chromosome_analyze {
 
@@ -87,6 +88,7 @@ AnalysisResult analysePixels(const cv::Mat& grey, const cv::Mat& mask, const Ana
                                          ? analyseChromosome(grey, frame, settings)
                                          : describeUnanalysed(frame.component()));
     }
+    result.straightened = straightenAll(grey, result.chromosomes);
     return result;
 }
 

@@ -31,7 +31,9 @@ the libraries refuse gives each chromosome its negative status. The GIL is relea
 
 Returns the program's per-image report entry as a dict (see docs/report.md), without
 "run", "file" and "outputs", which name the run and its files: "width", "height", "error" (None, or why the image could
-not be analysed, such as "no chromosome found") and "chromosomes".)";
+not be analysed, such as "no chromosome found"), "chromosomes" and "karyotype". With straightened=True a located chromosome's
+"straightened" also holds "image": the chromosome resampled along its axis as a (rows, columns) uint8 array, short
+arm on top, its centromere in row "centromere_row".)";
 
 std::string sizeText(const cv::Mat& image) { return std::to_string(image.rows) + " x " + std::to_string(image.cols); }
 
@@ -46,7 +48,8 @@ chromosome_analyze::AnalysisResult analyseDecoded(const cv::Mat& image, const cv
 }
 
 py::object analyze(const py::object& imageArray, const py::object& maskArray, bool bright, int windowPercent,
-                   std::optional<double> sigma, double mean, std::optional<int> maxOffset, int minArea)
+                   std::optional<double> sigma, double mean, std::optional<int> maxOffset, int minArea,
+                   bool straightened)
 {
     const ImageView image = eightBitImageFrom(imageArray, "image");
     ImageView mask;
@@ -67,7 +70,7 @@ py::object analyze(const py::object& imageArray, const py::object& maskArray, bo
         const py::gil_scoped_release released;
         result = analyseDecoded(image.pixels, mask.pixels, settings);
     }
-    return resultToPython(result);
+    return resultToPython(result, straightened);
 }
 
 } // namespace
@@ -79,7 +82,7 @@ void bindAnalyze(py::module_& module)
                py::arg("bright") = defaults.brightOnDark, py::kw_only(),
                py::arg("window_percent") = defaults.windowPercent, py::arg("sigma") = py::none(),
                py::arg("mean") = defaults.gaussMean, py::arg("max_offset") = py::none(),
-               py::arg("min_area") = defaults.minArea);
+               py::arg("min_area") = defaults.minArea, py::arg("straightened") = false);
 }
 
 } // namespace chromosome_analysis_python

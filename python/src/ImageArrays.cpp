@@ -1,5 +1,7 @@
 #include "ImageArrays.hpp"
 
+#include <algorithm>
+
 #include <climits>
 #include <string>
 
@@ -129,6 +131,14 @@ py::array_t<std::int32_t> pointsToArray(const std::vector<cv::Point>& points)
 py::array_t<double> valuesToArray(const std::vector<double>& values)
 {
     return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
+}
+
+py::array_t<std::uint8_t> greyToArray(const cv::Mat& grey)
+{
+    py::array_t<std::uint8_t> array({static_cast<py::ssize_t>(grey.rows), static_cast<py::ssize_t>(grey.cols)});
+    for (int row = 0; row < grey.rows; ++row)
+        std::copy_n(grey.ptr<std::uint8_t>(row), grey.cols, array.mutable_data(row, 0));
+    return array;
 }
 
 } // namespace chromosome_analysis_python

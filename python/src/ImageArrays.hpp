@@ -33,4 +33,7 @@ pybind11::array_t<std::int32_t> pointsToArray(const std::vector<cv::Point>& poin
 /// The values as a 1-D float64 array.
 pybind11::array_t<double> valuesToArray(const std::vector<double>& values);
 
+/// A copy of 8-bit one-channel `grey` as a (rows, columns) uint8 array.
+pybind11::array_t<std::uint8_t> greyToArray(const cv::Mat& grey);
+
 } // namespace chromosome_analysis_python

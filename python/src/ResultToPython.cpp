@@ -1,9 +1,14 @@
 #include "ResultToPython.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <analysis/ArmClass.hpp>
+
+#include "ImageArrays.hpp"
 
 namespace py = pybind11;
 
@@ -11,10 +16,14 @@ namespace chromosome_analysis_python {
 
 namespace {
 
+using chromosome_analyze::AnalysisResult;
 using chromosome_analyze::Candidate;
 using chromosome_analyze::ChromosomeResult;
+using chromosome_analyze::StraightenedChromosome;
 
 py::object number(double value) { return std::isfinite(value) ? py::object(py::float_(value)) : py::none(); }
+
+py::object optionalNumber(const std::optional<double>& value) { return value ? number(*value) : py::none(); }
 
 py::list point(cv::Point p) { return py::make_tuple(p.x, p.y).cast<py::list>(); }
 
@@ -98,9 +107,47 @@ py::dict chromosomeEntry(const ChromosomeResult& chromosome)
     return entry;
 }
 
+py::object straightenedEntry(const StraightenedChromosome& straightened, bool withImage)
+{
+    if (straightened.image.empty())
+        return py::none();
+    py::dict entry;
+    entry["width"] = straightened.image.cols;
+    entry["height"] = straightened.image.rows;
+    entry["centromere_row"] = straightened.centromereRow;
+    if (withImage)
+        entry["image"] = greyToArray(straightened.image);
+    return entry;
+}
+
+// The karyotype's keys, as the report adds them to each chromosome and to the image.
+void addKaryotype(const AnalysisResult& result, bool straightenedImages, py::dict& entry, py::list& chromosomes)
+{
+    using namespace chromosome_analyze;
+    const std::vector<std::optional<double>> relative = relativeLengths(result.chromosomes);
+    for (std::size_t i = 0; i < result.chromosomes.size(); ++i) {
+        const ChromosomeResult& chromosome = result.chromosomes[i];
+        py::dict out = chromosomes[i];
+        const bool located = chromosome.located();
+        const std::optional<double> ratio = armRatio(chromosome.shortArm, chromosome.longArm);
+        out["relative_length"] = optionalNumber(relative[i]);
+        out["arm_ratio"] = located ? optionalNumber(ratio) : py::none();
+        out["arm_class"] = located ? py::object(py::str(armClassName(armClassOf(ratio)))) : py::none();
+        out["straightened"] =
+            i < result.straightened.size() ? straightenedEntry(result.straightened[i], straightenedImages) : py::none();
+    }
+    const std::string formula = karyotypeFormula(result.chromosomes);
+    py::dict karyotype;
+    karyotype["formula"] = formula.empty() ? py::object(py::none()) : py::object(py::str(formula));
+    karyotype["automatic"] = true;
+    karyotype["chromosomes"] = std::count_if(result.chromosomes.begin(), result.chromosomes.end(),
+                                             [](const ChromosomeResult& c) { return c.located(); });
+    entry["karyotype"] = karyotype;
+}
+
 } // namespace
 
-py::dict resultToPython(const chromosome_analyze::AnalysisResult& result)
+py::dict resultToPython(const chromosome_analyze::AnalysisResult& result, bool straightenedImages)
 {
     py::dict entry;
     entry["width"] = result.width;
@@ -110,6 +157,7 @@ py::dict resultToPython(const chromosome_analyze::AnalysisResult& result)
     for (const ChromosomeResult& chromosome : result.chromosomes)
         chromosomes.append(chromosomeEntry(chromosome));
     entry["chromosomes"] = chromosomes;
+    addKaryotype(result, straightenedImages, entry, chromosomes);
     return entry;
 }
 

@@ -102,4 +102,19 @@ def test_sample_report_has_every_chromosome_located(sample_path):
 
 def test_an_image_without_chromosomes_reports_why():
     report = ca.analyze(np.full((40, 50), 255, np.uint8))
-    assert report == {"width": 50, "height": 40, "error": "no chromosome found", "chromosomes": []}
+    assert report == {"width": 50, "height": 40, "error": "no chromosome found", "chromosomes": [],
+                      "karyotype": {"formula": None, "automatic": True, "chromosomes": 0}}
+
+
+def test_located_chromosomes_come_straightened_with_the_size_the_report_gives(sample_path):
+    report = ca.analyze(_sample(sample_path), straightened=True)
+    for chromosome in report["chromosomes"]:
+        straightened = chromosome["straightened"]
+        picture = straightened["image"]
+        assert picture.dtype == np.uint8
+        assert picture.shape == (straightened["height"], straightened["width"])
+        assert 0 <= straightened["centromere_row"] < straightened["height"]
+        # Chromosomes are far longer than wide: one row per pixel of axis.
+        assert straightened["height"] > straightened["width"]
+        assert chromosome["arm_class"] in {"m", "sm", "st", "t"}
+    assert report["karyotype"]["formula"].startswith("2n = 12: ")

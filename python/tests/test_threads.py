@@ -86,3 +86,8 @@ def test_four_threads_are_faster_than_one_after_another(name, sample_path):
     sequential = min(_sequential(calls) for _ in range(3))
     threaded = min(_threaded(calls) for _ in range(3))
     assert threaded < 0.8 * sequential, f"4 threads {threaded:.3f} s, one after another {sequential:.3f} s"
+
+
+def test_the_import_leaves_opencv_on_one_thread():
+    # The host's threads are the parallelism; the module shares OpenCV with cv2.
+    assert cv2.getNumThreads() == 1

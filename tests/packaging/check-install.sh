@@ -20,6 +20,7 @@ fail() {
 }
 
 expected_headers="analysis/Analysis.hpp
+analysis/ArmClass.hpp
 analysis/ChromosomeResult.hpp
 analysis/ComponentKind.hpp
 analysis/Export.hpp

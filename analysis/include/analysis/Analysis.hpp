@@ -13,13 +13,22 @@
 
 namespace chromosome_analyze {
 
+/// A chromosome resampled along its smoothed axis: one row per pixel of axis, the columns
+/// across it along the normal, short arm on top. Pixels outside its outline hold the
+/// background's grey, so that neighbours never show.
+struct StraightenedChromosome {
+    cv::Mat image;          ///< 8-bit grey; empty when the chromosome has no located centromere
+    int centromereRow = -1; ///< the row of the first candidate, -1 when empty
+};
+
 /// What the analysis of one image found; `error` is set when it could not be analysed at all
 /// (then `chromosomes` is empty).
 struct AnalysisResult {
     int width = 0;
     int height = 0;
     std::string error;
-    std::vector<ChromosomeResult> chromosomes; ///< one entry per component, in reading order of the ids
+    std::vector<ChromosomeResult> chromosomes;        ///< one entry per component, in reading order of the ids
+    std::vector<StraightenedChromosome> straightened; ///< one per entry of `chromosomes`
 };
 
 /// Finds the chromosomes of the 8-bit grey image `grey` in `mask` (8-bit, same size, nonzero

@@ -13,7 +13,6 @@ namespace chromosome_analyze {
 
 /// Cross-section series along the smoothed axis, entry j taken at axis point j + 1, and the
 /// profile entries of the two candidates (-1 when unknown), as the centromere search saw them.
-/// Filled only when plots are asked for.
 struct CrossSections {
     std::vector<double> widths;
     std::vector<double> means;

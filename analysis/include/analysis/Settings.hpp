@@ -29,6 +29,7 @@ struct AnalysisSettings {
     int minArea = 60;
     bool profiles = false;
     bool overlay = true;
+    bool karyogram = true;                      ///< a karyogram sheet for every spread
     std::int64_t maxPixels = kDefaultMaxPixels; ///< larger images are refused before decoding
     /// Read between chromosomes: once it holds true the analysis stops and reports the image as
     /// interrupted. Null: never stopped. The flag must outlive the call.

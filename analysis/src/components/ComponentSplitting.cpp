@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "components/ComponentShape.hpp"
+#include "components/PieceCounts.hpp"
 
 namespace chromosome_analyze {
 
@@ -71,12 +72,15 @@ bool isGap(const Splitting& splitting, const std::vector<cv::Mat>& pieces, int t
 // The cores of the chromosomes in `region`, which exists above `from`.
 void collectCores(const Splitting& splitting, const cv::Mat& region, int from, std::vector<cv::Mat>& cores)
 {
+    // Counted for all thresholds at once; labelled only where the region falls apart.
+    const std::array<int, kInkLevels> counts = largePieceCounts(splitting.ink, region, from, splitting.minPieceArea);
     for (int threshold = from + 1; threshold < kMaxInk; ++threshold) {
-        const std::vector<cv::Mat> pieces = piecesAbove(splitting, region, threshold);
-        if (pieces.empty())
+        const int count = counts[static_cast<std::size_t>(threshold)];
+        if (count == 0)
             break;
-        if (pieces.size() == 1)
+        if (count == 1)
             continue;
+        const std::vector<cv::Mat> pieces = piecesAbove(splitting, region, threshold);
         if (!isGap(splitting, pieces, threshold))
             break;
         for (const cv::Mat& piece : pieces)

@@ -7,6 +7,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "mask/DimPartJoining.hpp"
+
 namespace chromosome_analyze {
 
 namespace {
@@ -33,18 +35,33 @@ constexpr double kMinContrast = 8.0;
 constexpr double kMadToSigma = 1.0 / 0.6745;
 const double kDifferenceToPixel = 1.0 / std::sqrt(2.0);
 
-constexpr int kConnectivity = 8;
-
 using Histogram = std::array<double, kLevels>;
 
-Histogram histogramOf(const cv::Mat& signal, const cv::Mat& where)
+// The histogram of all of `signal`, and its two parts at and below `split` (the background) and
+// above it.
+struct SplitHistograms {
+    Histogram background{};
+    Histogram foreground{};
+};
+
+SplitHistograms histogramsOf(const cv::Mat& signal, int split)
 {
-    Histogram counts{};
-    for (int y = 0; y < signal.rows; ++y)
+    std::array<std::size_t, kLevels> counts{};
+    for (int y = 0; y < signal.rows; ++y) {
+        const uchar* row = signal.ptr<uchar>(y);
         for (int x = 0; x < signal.cols; ++x)
-            if (where.at<uchar>(y, x) != 0)
-                counts[signal.at<uchar>(y, x)] += 1.0;
-    return counts;
+            ++counts[row[x]];
+    }
+    SplitHistograms histograms;
+    for (int level = 0; level < kLevels; ++level)
+        (level <= split ? histograms.background : histograms.foreground)[static_cast<std::size_t>(level)] =
+            static_cast<double>(counts[static_cast<std::size_t>(level)]);
+    return histograms;
+}
+
+bool isEmpty(const Histogram& counts)
+{
+    return std::all_of(counts.begin(), counts.end(), [](double count) { return count == 0.0; });
 }
 
 int modeOf(const Histogram& counts)
@@ -80,98 +97,64 @@ double spreadBelow(const Histogram& counts, int peak)
     return total > 0.0 ? std::sqrt(sum / total) : 0.0;
 }
 
-// Pixel noise from the differences of horizontal neighbours that are both background: robust
-// against the chromosomes' own bands, and the full noise of a frame that is noise alone.
-double backgroundNoise(const cv::Mat& raw, const cv::Mat& background)
+// Pixel noise from the differences of horizontal neighbours that are both background (`signal`
+// at most `split`): robust against the chromosomes' own bands, and the full noise of a frame
+// that is noise alone. A difference does not depend on the polarity, so `grey` serves as it is;
+// the median is read from the differences' histogram (the upper middle element, as a sort gives it).
+double backgroundNoise(const cv::Mat& grey, const cv::Mat& signal, int split)
 {
-    std::vector<int> differences;
-    for (int y = 0; y < raw.rows; ++y)
-        for (int x = 1; x < raw.cols; ++x)
-            if (background.at<uchar>(y, x) != 0 && background.at<uchar>(y, x - 1) != 0)
-                differences.push_back(std::abs(raw.at<uchar>(y, x) - raw.at<uchar>(y, x - 1)));
-    if (differences.empty())
+    std::array<std::size_t, kLevels> differences{};
+    std::size_t count = 0;
+    for (int y = 0; y < grey.rows; ++y) {
+        const uchar* greyRow = grey.ptr<uchar>(y);
+        const uchar* signalRow = signal.ptr<uchar>(y);
+        for (int x = 1; x < grey.cols; ++x)
+            if (signalRow[x] <= split && signalRow[x - 1] <= split) {
+                ++differences[static_cast<std::size_t>(std::abs(greyRow[x] - greyRow[x - 1]))];
+                ++count;
+            }
+    }
+    if (count == 0)
         return 0.0;
-    const auto middle = differences.begin() + static_cast<std::ptrdiff_t>(differences.size() / 2);
-    std::nth_element(differences.begin(), middle, differences.end());
-    return *middle * kMadToSigma * kDifferenceToPixel;
-}
-
-constexpr int kNoPart = 0;
-constexpr int kSeveralParts = -1;
-
-// Which part of `seeds` each region of `dimLabels` touches (8-connected): kNoPart, the part's
-// label, or kSeveralParts.
-std::vector<int> partsTouched(const cv::Mat& dimLabels, int dimCount, const cv::Mat& seedLabels)
-{
-    std::vector<int> touched(static_cast<std::size_t>(dimCount), kNoPart);
-    for (int y = 0; y < dimLabels.rows; ++y)
-        for (int x = 0; x < dimLabels.cols; ++x) {
-            const int region = dimLabels.at<int>(y, x);
-            if (region == 0)
-                continue;
-            int& part = touched[static_cast<std::size_t>(region)];
-            for (int ny = std::max(0, y - 1); ny <= std::min(dimLabels.rows - 1, y + 1); ++ny)
-                for (int nx = std::max(0, x - 1); nx <= std::min(dimLabels.cols - 1, x + 1); ++nx) {
-                    const int seed = seedLabels.at<int>(ny, nx);
-                    if (seed != 0 && seed != part && part != kSeveralParts)
-                        part = part == kNoPart ? seed : kSeveralParts;
-                }
-        }
-    return touched;
-}
-
-// A dim region (a pale band, a dim end, the fringe of the outline) joins the one chromosome it
-// touches. One that touches none is a speck; one that touches several lies between
-// chromosomes close together and would join them.
-cv::Mat withDimPartsOfOneChromosome(const cv::Mat& seeds, const cv::Mat& dim)
-{
-    cv::Mat seedLabels, dimLabels;
-    cv::connectedComponents(seeds, seedLabels, kConnectivity, CV_32S);
-    const int dimCount = cv::connectedComponents(dim, dimLabels, kConnectivity, CV_32S);
-    const std::vector<int> touched = partsTouched(dimLabels, dimCount, seedLabels);
-    cv::Mat mask = seeds.clone();
-    for (int y = 0; y < dim.rows; ++y)
-        for (int x = 0; x < dim.cols; ++x) {
-            const int region = dimLabels.at<int>(y, x);
-            if (region != 0 && touched[static_cast<std::size_t>(region)] > kNoPart)
-                mask.at<uchar>(y, x) = kInside;
-        }
-    return mask;
+    const std::size_t middle = count / 2;
+    std::size_t seen = 0;
+    int difference = 0;
+    while (seen + differences[static_cast<std::size_t>(difference)] <= middle)
+        seen += differences[static_cast<std::size_t>(difference++)];
+    return difference * kMadToSigma * kDifferenceToPixel;
 }
 
 } // namespace
 
 cv::Mat deriveMask(const cv::Mat& grey, bool brightOnDark)
 {
-    const cv::Mat none = cv::Mat::zeros(grey.size(), CV_8UC1);
+    const auto none = [&grey] { return cv::Mat::zeros(grey.size(), CV_8UC1); };
     if (grey.empty())
-        return none;
-    // Chromosomes bright from here on.
-    cv::Mat raw = grey.clone();
-    if (!brightOnDark)
-        cv::bitwise_not(grey, raw);
+        return none();
+    // Chromosomes bright from here on. A median of the inverted pixels is the inverted median.
     cv::Mat signal;
-    cv::medianBlur(raw, signal, kDenoiseAperture);
-    cv::Mat background;
-    const double split = cv::threshold(signal, background, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
-    cv::Mat foreground;
-    cv::bitwise_not(background, foreground);
+    cv::medianBlur(grey, signal, kDenoiseAperture);
+    if (!brightOnDark)
+        cv::bitwise_not(signal, signal);
+    // Otsu's split is all that is kept of the thresholded picture, whose storage becomes the mask.
+    cv::Mat mask;
+    const int split = static_cast<int>(cv::threshold(signal, mask, 0, kInside, cv::THRESH_BINARY | cv::THRESH_OTSU));
+    const SplitHistograms histograms = histogramsOf(signal, split);
     // Otsu splits a flat frame anywhere; one class empty is no split at all.
-    if (cv::countNonZero(foreground) == 0 || cv::countNonZero(background) == 0)
-        return none;
-    const Histogram backgroundLevels = histogramOf(signal, background);
-    const int backgroundLevel = modeOf(backgroundLevels);
-    const double contrast = medianOf(histogramOf(signal, foreground)) - backgroundLevel;
-    const double noise = std::max(backgroundNoise(raw, background), 1.0);
+    if (isEmpty(histograms.foreground) || isEmpty(histograms.background))
+        return none();
+    const int backgroundLevel = modeOf(histograms.background);
+    const double contrast = medianOf(histograms.foreground) - backgroundLevel;
+    const double noise = std::max(backgroundNoise(grey, signal, split), 1.0);
     if (contrast < kContrastToNoise * noise || contrast < kMinContrast)
-        return none;
-    const double margin =
-        std::max(kContrastShare * contrast, kBackgroundDeviations * spreadBelow(backgroundLevels, backgroundLevel));
-    cv::Mat seeds, dim;
-    cv::threshold(signal, seeds, std::min(backgroundLevel + kSeedShare * contrast, split), kInside, cv::THRESH_BINARY);
-    cv::threshold(signal, dim, std::min(backgroundLevel + margin, split), kInside, cv::THRESH_BINARY);
-    dim.setTo(0, seeds);
-    return withDimPartsOfOneChromosome(seeds, dim);
+        return none();
+    const double margin = std::max(kContrastShare * contrast,
+                                   kBackgroundDeviations * spreadBelow(histograms.background, backgroundLevel));
+    // Pixels above these levels are seeds and dim, as an 8-bit threshold compares them.
+    const MaskLevels levels{cvFloor(std::min(backgroundLevel + kSeedShare * contrast, static_cast<double>(split))),
+                            cvFloor(std::min(backgroundLevel + margin, static_cast<double>(split)))};
+    markSeedsWithTheirDimParts(signal, levels, mask);
+    return mask;
 }
 
 } // namespace chromosome_analyze

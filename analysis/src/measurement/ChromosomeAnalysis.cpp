@@ -167,7 +167,7 @@ int smoothAxis(const std::vector<cv::Point>& traced, std::vector<cv::Point>& smo
 }
 
 int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis, const SearchSettings& settings,
-                     bool profiles, ChromosomeResult& result)
+                     ChromosomeResult& result)
 {
     Centromere centromere(frame.grey, frame.mask, axis, settings.windowPercent, settings.gaussSigma, settings.gaussMean,
                           settings.maxOffset);
@@ -183,8 +183,7 @@ int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis
     result.first = {first + frame.origin, firstConfidence};
     result.second = {second + frame.origin, secondConfidence};
     result.ranking = ranking;
-    if (profiles)
-        result.sections = searchCrossSections(centromere);
+    result.sections = searchCrossSections(centromere);
     return status;
 }
 
@@ -237,7 +236,7 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& co
                                                        traced, extent, kEndCapPerHalfWidth * halfWidth);
     result.axis = shifted(axis, frame.origin);
 
-    result.status = locateCentromere(frame, axis, result.settings, settings.profiles, result);
+    result.status = locateCentromere(frame, axis, result.settings, result);
     if (result.status < 0)
         return result;
     measureArms(traced, extent, frame, grey.size(), result);

@@ -22,7 +22,7 @@ namespace {
 constexpr int kRounds = 5;
 constexpr int kLevels = 10;
 
-constexpr std::array<int, 4> kProgramLevels{1, 2, 3, 6};
+constexpr std::array<int, 5> kProgramLevels{1, 2, 3, 4, 6};
 
 using Encoder = std::function<std::size_t(const cv::Mat&)>;
 

@@ -109,7 +109,7 @@ def print_table(batch, rows, labels):
 
 PNG_ROWS = ["opencv-default"] + ["level %d default" % level for level in range(10)] + [
     "level %d %s" % (level, strategy) for level in (1, 3) for strategy in ("filtered", "huffman", "rle", "fixed")] + [
-    "unfiltered level %d" % level for level in (1, 2, 3, 6)]
+    "unfiltered level %d" % level for level in (1, 2, 3, 4, 6)]
 PNG_REFERENCE = "level 6 default"
 
 

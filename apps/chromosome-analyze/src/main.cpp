@@ -76,8 +76,10 @@ int run(const RunOptions& options)
     setup.run = newRun(options.settings, options.mask, options.maskFolder);
     if (isatty(STDERR_FILENO))
         setup.progress = drawProgressBar;
-    // The images already keep every core busy; OpenCV's own threads would only compete.
-    if (setup.workers > 1)
+    // The workers are the parallelism: OpenCV's own threads would only compete with them, and
+    // wait in their pool between the many small calls of one image. A single image analysed
+    // alone keeps them for its large filters.
+    if (setup.workers > 1 || jobs.size() > 1)
         cv::setNumThreads(1);
     stopOnSignals();
     const RunOutcome outcome = runJobs(jobs, options.settings, setup);

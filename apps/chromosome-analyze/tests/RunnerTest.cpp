@@ -33,6 +33,16 @@ std::vector<ImageJob> sampleCopies(const std::filesystem::path& dir, int count)
     return makeJobs(expandInputs({dir.string()}), {});
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+constexpr std::size_t kSampleChromosomes = 12;
+
 } // namespace
 
 TEST(Runner, EveryInputGetsItsFileAndEntryWhateverFails)
@@ -93,6 +103,9 @@ TEST(Runner, StoppedRunListsTheRestAndResumeFinishesIt)
     EXPECT_EQ(report["images"][3]["error"], "not analysed: the run was stopped by SIGINT");
     EXPECT_EQ(report["stopped_by_signal"], SIGINT);
     EXPECT_FALSE(std::filesystem::exists(outDir / "cell2.json"));
+    // The table holds the analysed images' chromosomes, the page every image.
+    EXPECT_EQ(occurrences(contents(outDir / "chromosomes.csv"), "\r\n"), 1 + 2 * kSampleChromosomes);
+    EXPECT_EQ(occurrences(contents(outDir / "report.html"), "\"file\":"), 4U);
 
     // A cut file is no result: that image is analysed again, the whole one is kept as it is.
     const std::string first = contents(outDir / "cell0.json");
@@ -108,6 +121,9 @@ TEST(Runner, StoppedRunListsTheRestAndResumeFinishesIt)
     const nlohmann::json redone = readJson(outDir / "cell1.json");
     EXPECT_EQ(redone["run"]["id"], readJson(outDir / "report.json")["run"]["id"]);
     EXPECT_TRUE(std::filesystem::exists(outDir / "cell3.json"));
+    EXPECT_EQ(occurrences(contents(outDir / "chromosomes.csv"), "\r\n"), 1 + 4 * kSampleChromosomes);
+    EXPECT_EQ(occurrences(contents(outDir / "report.html"), "\"name\":\"cell"), 4U);
+    EXPECT_TRUE(std::filesystem::exists(outDir / "cell0-page.js"));
 }
 
 TEST(Runner, PlantedSymlinksInTheOutputFolderAreNotFollowed)

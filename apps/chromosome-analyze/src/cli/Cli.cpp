@@ -61,6 +61,7 @@ void addSettingOptions(CLI::App& app, AnalysisSettings& settings)
         ->capture_default_str();
     app.add_flag("--profiles", settings.profiles, "Also write a profile plot per chromosome");
     app.add_flag("!--no-overlay", settings.overlay, "Write no overlay pictures");
+    app.add_flag("!--no-karyogram", settings.karyogram, "Write no karyogram sheets");
     app.add_option("--window-percent", settings.windowPercent,
                    "Window removed around the first candidate before the second is searched, in percent of the axis")
         ->check(CLI::Range(0, kMaxWindowPercent))

@@ -16,9 +16,9 @@ namespace chromosome_analyze {
 
 namespace {
 
-// Chosen by measurement (docs/performance.md): unfiltered rows at zlib level 2 come within 5 %
-// of the size of OpenCV's level 6 on real spreads (or smaller) and 1.8 to 6 times faster.
-constexpr int kPngLevel = 2;
+// Chosen by measurement (docs/performance.md): unfiltered rows at libdeflate's level 1 encode
+// real spreads' overlays 4 times faster than OpenCV's default settings and a third smaller.
+constexpr int kPngLevel = 1;
 constexpr mode_t kFileMode = 0644; // before the umask
 constexpr int kTemporaryAttempts = 100;
 
@@ -35,6 +35,10 @@ std::string imageReportFile(const std::string& outputName) { return outputName +
 
 std::string overlayFile(const std::string& outputName) { return outputName + "-overlay.png"; }
 
+std::string karyogramFile(const std::string& outputName) { return outputName + "-karyogram.png"; }
+
+std::string pageDataFile(const std::string& outputName) { return outputName + "-page.js"; }
+
 std::string profilePlotFile(const std::string& outputName, int id)
 {
     return outputName + "-profile-" + std::to_string(id) + ".png";
@@ -42,7 +46,7 @@ std::string profilePlotFile(const std::string& outputName, int id)
 
 std::optional<std::string> pictureOwner(const std::string& fileName)
 {
-    static const std::regex picture("(.+)-(overlay|profile-[0-9]+)\\.png");
+    static const std::regex picture("(.+)-(overlay\\.png|karyogram\\.png|page\\.js|profile-[0-9]+\\.png)");
     std::smatch match;
     if (!std::regex_match(fileName, match, picture))
         return std::nullopt;

@@ -17,10 +17,16 @@ std::string imageReportFile(const std::string& outputName);
 /// The overlay picture of the image whose outputs are named `outputName`.
 std::string overlayFile(const std::string& outputName);
 
+/// The karyogram sheet of the image whose outputs are named `outputName`.
+std::string karyogramFile(const std::string& outputName);
+
+/// The script holding what report.html shows of the image whose outputs are named `outputName`.
+std::string pageDataFile(const std::string& outputName);
+
 /// The profile plot of chromosome `id` of the image whose outputs are named `outputName`.
 std::string profilePlotFile(const std::string& outputName, int id);
 
-/// The output name whose overlay or profile plot `fileName` would be, or none.
+/// The output name whose overlay, karyogram, page data or profile plot `fileName` would be, or none.
 std::optional<std::string> pictureOwner(const std::string& fileName);
 
 /// True for the temporary name of an AtomicFile (one left behind when the program was killed).

@@ -9,6 +9,8 @@
 
 #include "output/OutputFiles.hpp"
 #include "output/PathText.hpp"
+#include "report/Karyogram.hpp"
+#include "report/KaryotypeFields.hpp"
 
 namespace chromosome_analyze {
 
@@ -101,6 +103,7 @@ Json settingsToJson(const AnalysisSettings& settings, const std::filesystem::pat
                 {"min_area", settings.minArea},
                 {"profiles", settings.profiles},
                 {"overlay", settings.overlay},
+                {"karyogram", settings.karyogram},
                 {"max_pixels", settings.maxPixels},
                 {"mask", optionalPath(mask)},
                 {"masks", optionalPath(maskFolder)}};
@@ -122,7 +125,7 @@ Summary& Summary::operator+=(const Summary& other)
 RunInfo newRun(const AnalysisSettings& settings, const std::filesystem::path& mask,
                const std::filesystem::path& maskFolder)
 {
-    return {randomRunId(), utcNow(), settingsToJson(settings, mask, maskFolder), settings.overlay};
+    return {randomRunId(), utcNow(), settingsToJson(settings, mask, maskFolder), settings.overlay, settings.karyogram};
 }
 
 Json runToJson(const RunInfo& run)
@@ -139,12 +142,16 @@ Json imageToJson(const ImageResult& image, const RunInfo& run)
     entry["width"] = image.width;
     entry["height"] = image.height;
     entry["error"] = image.error.empty() ? Json() : Json(image.error);
+    const bool karyogram = run.karyogram && wantsKaryogram(image);
     entry["outputs"] = {{"report", imageReportFile(image.outputName)},
-                        {"overlay", overlay ? Json(overlayFile(image.outputName)) : Json()}};
+                        {"overlay", overlay ? Json(overlayFile(image.outputName)) : Json()},
+                        {"karyogram", karyogram ? Json(karyogramFile(image.outputName)) : Json()},
+                        {"page", run.id.empty() ? Json() : Json(pageDataFile(image.outputName))}};
     Json chromosomes = Json::array();
     for (const ChromosomeResult& chromosome : image.chromosomes)
         chromosomes.push_back(chromosomeToJson(chromosome));
     entry["chromosomes"] = chromosomes;
+    addKaryotypeFields(image, entry);
     return entry;
 }
 

@@ -27,7 +27,8 @@ struct RunInfo {
     std::string id;
     std::string started;
     nlohmann::ordered_json settings;
-    bool overlay = true; ///< whether overlays are written
+    bool overlay = true;   ///< whether overlays are written
+    bool karyogram = true; ///< whether karyogram sheets are written (for spreads)
 };
 
 /// A new run with `settings`, the mask given for every image and the folder of masks (either may be empty).

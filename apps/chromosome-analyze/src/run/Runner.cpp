@@ -11,7 +11,11 @@
 
 #include "output/OutputFiles.hpp"
 #include "output/PathText.hpp"
+#include "report/ChromosomeTable.hpp"
 #include "report/Drawing.hpp"
+#include "report/Karyogram.hpp"
+#include "report/PageData.hpp"
+#include "report/ReportPage.hpp"
 #include "report/ReportStream.hpp"
 #include "run/Interruption.hpp"
 #include "run/Resume.hpp"
@@ -36,6 +40,9 @@ void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
 {
     if (settings.overlay)
         noteFailure(result, writePicture(outDir, overlayFile(result.outputName), drawOverlay(analysed.grey, result)));
+    if (settings.karyogram && wantsKaryogram(result))
+        noteFailure(result, writePicture(outDir, karyogramFile(result.outputName),
+                                         drawKaryogram(result, result.straightened).picture));
     if (!settings.profiles)
         return;
     for (const ChromosomeResult& chromosome : result.chromosomes) {
@@ -72,21 +79,27 @@ ImageResult analyseAndDraw(const ImageJob& job, const AnalysisSettings& settings
 }
 
 // The image's own file is one line, so that the files of runs split over many machines
-// concatenate into JSON Lines; the run's report gets the same line.
-std::string imageReportLine(ImageResult& result, const RunInfo& run, const std::filesystem::path& outDir)
+// concatenate into JSON Lines; the run's report gets the same line, and so does the page's data.
+// `entry` is left holding what the line says.
+std::string imageReportLine(ImageResult& result, const RunInfo& run, const std::filesystem::path& outDir,
+                            nlohmann::ordered_json& entry)
 {
-    const std::string line = jsonLine(imageToJson(result, run));
-    const std::string error = writeFileAtomically(outDir, imageReportFile(result.outputName), line + "\n");
+    entry = imageToJson(result, run);
+    const std::string line = jsonLine(entry);
+    std::string error = writeFileAtomically(outDir, pageDataFile(result.outputName), pageDataScript(result, line));
+    if (error.empty())
+        error = writeFileAtomically(outDir, imageReportFile(result.outputName), line + "\n");
     if (error.empty())
         return line;
     noteFailure(result, error);
-    return jsonLine(imageToJson(result, run));
+    entry = imageToJson(result, run);
+    return jsonLine(entry);
 }
 
 class Batch {
 public:
     Batch(const std::vector<ImageJob>& jobs, const AnalysisSettings& settings, const RunSetup& setup)
-        : jobs(jobs), settings(settings), setup(setup), report(setup.outDir, setup.run)
+        : jobs(jobs), settings(settings), setup(setup), report(setup.outDir, setup.run), table(setup.outDir)
     {
     }
 
@@ -108,6 +121,9 @@ public:
         outcome.stopSignal = stopSignal();
         addNotStarted(outcome.stopSignal);
         outcome.reportError = report.finish(outcome.stopSignal);
+        for (const std::string& error : {table.finish(), page.finish(setup.outDir)})
+            if (outcome.reportError.empty())
+                outcome.reportError = error;
         outcome.summary = report.summary();
         return outcome;
     }
@@ -145,7 +161,7 @@ private:
         try {
             Summary counts;
             counts.images = counts.failedImages = 1;
-            report.add(jsonLine(imageToJson(failedResult(jobs[index], error), setup.run)), counts);
+            record(jsonLine(imageToJson(failedResult(jobs[index], error), setup.run)), counts);
         } catch (...) {
             // Nothing is left to record it with; the summary then counts one image fewer.
         }
@@ -158,13 +174,14 @@ private:
             const std::optional<EarlierResult> earlier =
                 earlierResult(setup.outDir, job.outputName, pathText(job.image), setup.run.settings);
             if (earlier) {
-                report.add(earlier->line, earlier->counts);
+                record(earlier->line, earlier->counts);
                 return;
             }
         }
         ImageResult result = analyseAndDraw(job, settings, setup);
-        const std::string line = imageReportLine(result, setup.run, setup.outDir);
-        report.add(line, summaryOf(result));
+        nlohmann::ordered_json entry;
+        const std::string line = imageReportLine(result, setup.run, setup.outDir, entry);
+        record(line, summaryOf(result), entry);
         if (setup.onResult)
             setup.onResult(index, result);
     }
@@ -178,13 +195,30 @@ private:
         Summary counts;
         counts.images = counts.failedImages = counts.notAnalysed = 1;
         for (std::size_t index = std::min(next.load(), jobs.size()); index < jobs.size(); ++index)
-            report.add(jsonLine(notAnalysedToJson(pathText(jobs[index].image), setup.run, reason)), counts);
+            record(jsonLine(notAnalysedToJson(pathText(jobs[index].image), setup.run, reason)), counts);
+    }
+
+    // The entry goes into the report, the table and the page's index alike.
+    void record(const std::string& line, const Summary& counts, const nlohmann::ordered_json& entry)
+    {
+        report.add(line, counts);
+        table.add(entry);
+        page.add(entry);
+    }
+
+    // As above, for an entry known by its line only.
+    void record(const std::string& line, const Summary& counts)
+    {
+        const nlohmann::ordered_json entry = nlohmann::ordered_json::parse(line, nullptr, false);
+        record(line, counts, entry.is_discarded() ? nlohmann::ordered_json::object() : entry);
     }
 
     const std::vector<ImageJob>& jobs;
     const AnalysisSettings& settings;
     const RunSetup& setup;
     ReportStream report;
+    ChromosomeTable table;
+    ReportPage page;
     std::atomic<std::size_t> next{0};
     std::mutex progressMutex;
     std::size_t done = 0;

@@ -1,0 +1,113 @@
+#include "components/PieceCounts.hpp"
+
+#include <numeric>
+#include <vector>
+
+#include "UnionFind.hpp"
+
+namespace chromosome_analyze {
+
+namespace {
+
+constexpr int kOutside = -1;
+
+// Pixels of the region brighter than `from + 1`, by ink level: a counting sort. Pixels at or
+// below that level never lie above a threshold that is counted.
+std::array<std::vector<int>, kInkLevels> pixelsByLevel(const cv::Mat& ink, const cv::Mat& region, int from)
+{
+    std::array<std::size_t, kInkLevels> sizes{};
+    for (int y = 0; y < ink.rows; ++y) {
+        const uchar* inkRow = ink.ptr<uchar>(y);
+        const uchar* regionRow = region.ptr<uchar>(y);
+        for (int x = 0; x < ink.cols; ++x)
+            if (regionRow[x] != 0 && inkRow[x] > from + 1)
+                ++sizes[inkRow[x]];
+    }
+    std::array<std::vector<int>, kInkLevels> levels;
+    for (int level = 0; level < kInkLevels; ++level)
+        levels[static_cast<std::size_t>(level)].reserve(sizes[static_cast<std::size_t>(level)]);
+    for (int y = 0; y < ink.rows; ++y) {
+        const uchar* inkRow = ink.ptr<uchar>(y);
+        const uchar* regionRow = region.ptr<uchar>(y);
+        for (int x = 0; x < ink.cols; ++x)
+            if (regionRow[x] != 0 && inkRow[x] > from + 1)
+                levels[inkRow[x]].push_back(y * ink.cols + x);
+    }
+    return levels;
+}
+
+// Union-find over the pixel indices that keeps how many of its sets reach the piece size.
+class LargeSets {
+public:
+    LargeSets(std::size_t pixels, double minArea) : parent_(pixels, kOutside), area_(pixels, 0), minArea_(minArea) {}
+
+    bool contains(int pixel) const { return parent_[static_cast<std::size_t>(pixel)] != kOutside; }
+
+    void add(int pixel)
+    {
+        parent_[static_cast<std::size_t>(pixel)] = pixel;
+        area_[static_cast<std::size_t>(pixel)] = 1;
+        large_ += isLarge(1) ? 1 : 0;
+    }
+
+    void join(int a, int b)
+    {
+        int rootA = find(a);
+        int rootB = find(b);
+        if (rootA == rootB)
+            return;
+        if (area_[static_cast<std::size_t>(rootA)] < area_[static_cast<std::size_t>(rootB)])
+            std::swap(rootA, rootB);
+        const int areaA = area_[static_cast<std::size_t>(rootA)];
+        const int areaB = area_[static_cast<std::size_t>(rootB)];
+        large_ += (isLarge(areaA + areaB) ? 1 : 0) - (isLarge(areaA) ? 1 : 0) - (isLarge(areaB) ? 1 : 0);
+        parent_[static_cast<std::size_t>(rootB)] = rootA;
+        area_[static_cast<std::size_t>(rootA)] = areaA + areaB;
+    }
+
+    int large() const { return large_; }
+
+private:
+    int find(int pixel) { return rootOf(parent_, pixel); }
+
+    bool isLarge(int area) const { return area >= minArea_; }
+
+    std::vector<int> parent_;
+    std::vector<int> area_;
+    double minArea_;
+    int large_ = 0;
+};
+
+// Joins `pixel` with its 8 neighbours that joined before it.
+void joinNeighbours(LargeSets& sets, int pixel, int cols, int rows)
+{
+    const int x = pixel % cols;
+    const int y = pixel / cols;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx;
+            const int ny = y + dy;
+            if ((dx != 0 || dy != 0) && nx >= 0 && ny >= 0 && nx < cols && ny < rows && sets.contains(ny * cols + nx))
+                sets.join(pixel, ny * cols + nx);
+        }
+}
+
+} // namespace
+
+std::array<int, kInkLevels> largePieceCounts(const cv::Mat& ink, const cv::Mat& region, int from, double minPieceArea)
+{
+    std::array<int, kInkLevels> counts{};
+    const std::array<std::vector<int>, kInkLevels> levels = pixelsByLevel(ink, region, from);
+    LargeSets sets(static_cast<std::size_t>(ink.rows) * static_cast<std::size_t>(ink.cols), minPieceArea);
+    // After the pixels of level v have joined, the sets are the pieces above threshold v - 1.
+    for (int level = kInkLevels - 1; level > from + 1; --level) {
+        for (int pixel : levels[static_cast<std::size_t>(level)])
+            sets.add(pixel);
+        for (int pixel : levels[static_cast<std::size_t>(level)])
+            joinNeighbours(sets, pixel, ink.cols, ink.rows);
+        counts[static_cast<std::size_t>(level - 1)] = sets.large();
+    }
+    return counts;
+}
+
+} // namespace chromosome_analyze
