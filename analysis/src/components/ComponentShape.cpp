@@ -32,19 +32,6 @@ cv::Mat_<float> outlineDistanceMap(const cv::Mat& mask)
     return distance(cv::Rect(1, 1, mask.cols, mask.rows)).clone();
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    const std::size_t middle = values.size() / 2;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle), values.end());
-    const double upper = values[middle];
-    if (values.size() % 2 != 0)
-        return upper;
-    const double lower = *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle));
-    return (lower + upper) / 2.0;
-}
-
 ComponentShape measureShape(const cv::Mat& mask, const cv::Mat_<float>& distances)
 {
     ComponentShape shape;

@@ -20,7 +20,4 @@ ComponentShape measureShape(const cv::Mat& mask, const cv::Mat_<float>& distance
 /// the mask's edges counting as outside; 0 outside.
 cv::Mat_<float> outlineDistanceMap(const cv::Mat& mask);
 
-/// The median of `values` (the mean of the middle two for an even count); 0 when empty.
-double median(std::vector<double> values);
-
 } // namespace chromosome_analyze

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "Median.hpp"
 #include "components/ComponentClassification.hpp"
 #include "components/ComponentShape.hpp"
 #include "components/ComponentSplitting.hpp"

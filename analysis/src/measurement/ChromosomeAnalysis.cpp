@@ -9,6 +9,7 @@
 #include <messaging/MessageQueue.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "Median.hpp"
 #include "components/ComponentShape.hpp"
 #include "measurement/CrossSections.hpp"
 #include "measurement/Geometry.hpp"
@@ -133,9 +134,7 @@ double halfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat_<float
     along.reserve(traced.size());
     for (const cv::Point& p : traced)
         along.push_back(distances(p));
-    const auto middle = along.begin() + static_cast<std::ptrdiff_t>(along.size() / 2);
-    std::nth_element(along.begin(), middle, along.end());
-    return std::max(0.0, *middle - kPixelCentreToEdge);
+    return std::max(0.0, upperMedian(along) - kPixelCentreToEdge);
 }
 
 void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent, const LocalFrame& frame,
@@ -203,6 +202,8 @@ double arcLengthAt(const std::vector<cv::Point>& axis, cv::Point point, double b
     return lengthAlong(axis, nearest, before);
 }
 
+namespace {
+
 std::vector<cv::Point> withoutEndCaps(const std::vector<cv::Point>& axis, const std::vector<cv::Point>& traced,
                                       const AxisExtent& extent, double cap)
 {
@@ -214,6 +215,8 @@ std::vector<cv::Point> withoutEndCaps(const std::vector<cv::Point>& axis, const 
     }
     return kept.size() >= kFewestSearchPoints ? kept : axis;
 }
+
+} // namespace
 
 ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& component,
                                    const AnalysisSettings& settings)

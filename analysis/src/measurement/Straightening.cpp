@@ -6,6 +6,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "Median.hpp"
+
 namespace chromosome_analyze {
 
 namespace {
@@ -135,9 +137,7 @@ uchar backgroundOf(const cv::Mat& grey, const cv::Mat& mask)
                 values.push_back(grey.at<uchar>(y, x));
     if (values.empty())
         return 0;
-    auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
+    return upperMedian(values);
 }
 
 std::size_t nearestStep(const std::vector<cv::Point2d>& along, cv::Point point)
