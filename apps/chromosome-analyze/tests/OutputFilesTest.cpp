@@ -6,22 +6,8 @@
 
 #include "ScratchFolder.hpp"
 #include "output/OutputFiles.hpp"
-#include "output/OutputFolder.hpp"
 
 using namespace chromosome_analyze;
-
-namespace {
-
-std::vector<std::string> namesIn(const std::filesystem::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-} // namespace
 
 TEST(AtomicFile, PlantedSymlinkIsReplacedNotFollowed)
 {
@@ -50,29 +36,6 @@ TEST(AtomicFile, NameHoldsTheOldFileUntilCommitAndNothingWhenAbandoned)
     }
     EXPECT_EQ(contents(dir / "a.json"), "half");
     EXPECT_EQ(namesIn(dir), std::vector<std::string>{"a.json"});
-}
-
-TEST(OutputFolder, UnwritableFolderIsFoundBeforeTheRun)
-{
-    EXPECT_NE(prepareOutputFolder("/proc/self").find("cannot write in the output folder /proc/self"),
-              std::string::npos);
-    EXPECT_EQ(prepareOutputFolder(freshFolder("writable") / "new"), "");
-}
-
-TEST(OutputFolder, StaleOutputsOfEarlierRunsGoAndNothingElse)
-{
-    const auto dir = freshFolder("stale");
-    const std::string own = "{\"run\":{\"id\":\"1\"},\"file\":\"x.png\"}\n";
-    for (const char* name : {"old.json", "kept.json"})
-        std::ofstream(dir / name) << own;
-    for (const char* name : {"report.json", "old-overlay.png", "old-profile-3.png", "kept-overlay.png", "user.png",
-                             "user-overlay.png", ".old.json.123-4.tmp"})
-        std::ofstream(dir / name) << "x";
-    std::ofstream(dir / "notes.json") << "{\"mine\": true}\n";
-
-    removeStaleOutputs(dir, {"kept"});
-    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"kept-overlay.png", "kept.json", "notes.json", "user-overlay.png",
-                                                      "user.png"}));
 }
 
 TEST(OutputFiles, PictureNamesLeadBackToTheirImage)

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/ximgproc.hpp>
 
 #include "components/Components.hpp"
-#include "input/ImageInput.hpp"
 #include "mask/MaskDerivation.hpp"
 #include "skeleton/Thinning.hpp"
 
@@ -177,11 +177,11 @@ TEST(Thinning, MatchesTheReferenceOnRandomBlobsAndBands)
 // cut at the bounding box so that they touch the edge; then at twice the size.
 TEST(Thinning, MatchesTheReferenceOnTheSampleChromosomes)
 {
-    const LoadedImage sample = loadGreyImage(SAMPLE_IMAGE);
-    ASSERT_TRUE(sample.error.empty()) << sample.error;
+    const cv::Mat sample = cv::imread(SAMPLE_IMAGE, cv::IMREAD_GRAYSCALE);
+    ASSERT_FALSE(sample.empty());
     cv::Mat twice;
-    cv::resize(sample.pixels, twice, cv::Size(), 2.0, 2.0, cv::INTER_CUBIC);
-    for (const cv::Mat& grey : {sample.pixels, twice}) {
+    cv::resize(sample, twice, cv::Size(), 2.0, 2.0, cv::INTER_CUBIC);
+    for (const cv::Mat& grey : {sample, twice}) {
         const std::vector<Component> components = findComponents(deriveMask(grey, false), kSampleMinArea);
         ASSERT_FALSE(components.empty());
         for (const Component& component : components) {

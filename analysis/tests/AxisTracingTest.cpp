@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "ComponentFrame.hpp"
 #include "components/Components.hpp"
-#include "input/ImageInput.hpp"
 #include "mask/MaskDerivation.hpp"
 #include "reference/HeapSkeletonPath.hpp"
 #include "skeleton/AxisTracing.hpp"
@@ -117,9 +117,9 @@ TEST(AxisTracing, LongestPathMatchesTheHeapReference)
     for (int i = 0; i < mesh.rows; i += kMeshSpacing)
         mesh.row(i).setTo(255);
     skeletons.emplace_back("mesh", mesh);
-    const LoadedImage sample = loadGreyImage(SAMPLE_IMAGE);
-    ASSERT_TRUE(sample.error.empty()) << sample.error;
-    for (const Component& component : findComponents(deriveMask(sample.pixels, false), 1))
+    const cv::Mat sample = cv::imread(SAMPLE_IMAGE, cv::IMREAD_GRAYSCALE);
+    ASSERT_FALSE(sample.empty());
+    for (const Component& component : findComponents(deriveMask(sample, false), 1))
         skeletons.emplace_back("sample chromosome " + std::to_string(component.id), thinZhangSuen(component.mask));
     for (const auto& [name, skeleton] : skeletons) {
         SCOPED_TRACE(name);
