@@ -41,7 +41,7 @@ cv::Mat readPlane(FuzzInput& input, int rows, int cols)
 AnalysisSettings readSettings(FuzzInput& input, int flags)
 {
     AnalysisSettings settings;
-    settings.brightOnDark = (flags & kBrightFlag) != 0;
+    settings.polarity = (flags & kBrightFlag) != 0 ? Polarity::Bright : Polarity::Automatic;
     settings.profiles = (flags & kProfilesFlag) != 0;
     settings.windowPercent = input.pickInt({0, 1, 10, 20, 50, kMaxWindowPercent}, 0, kMaxWindowPercent);
     double sigma = input.pickDouble({kMinSigma, 1.0, 6.0, 20.0, kMaxSigma}, kMinSigma, kMaxSigma);
@@ -126,7 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const AnalysisResult result = analysePixels(grey, mask, settings);
 
     FUZZ_CHECK(result.width == cols && result.height == rows, "image size not recorded");
-    FUZZ_CHECK(result.error.empty() == !result.chromosomes.empty(), "error and entries disagree");
+    // Without a chromosome the image is an error that still lists what it held; other errors list nothing.
+    if (result.error.empty())
+        FUZZ_CHECK(!result.chromosomes.empty(), "no error and no entries");
+    else if (result.error != "no chromosome found")
+        FUZZ_CHECK(result.chromosomes.empty(), "an unreadable image with entries");
     // A component is one entry, or several when it is split into the chromosomes it holds.
     if (!mask.empty() && result.error.empty())
         FUZZ_CHECK(result.chromosomes.size() >= componentCount(mask, settings.minArea),

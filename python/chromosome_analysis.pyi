@@ -106,7 +106,7 @@ def smooth_axis(points: PointArray) -> SmoothedAxis:
 def analyze(
     image: npt.NDArray[np.uint8],
     mask: Optional[npt.NDArray[np.uint8]] = None,
-    bright: bool = False,
+    bright: Optional[bool] = None,
     *,
     window_percent: int = 20,
     sigma: Optional[float] = None,

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "components/ReadingOrder.hpp"
 #include "components/SpreadComponents.hpp"
 #include "mask/MaskDerivation.hpp"
+#include "mask/PolarityDecision.hpp"
 #include "measurement/ChromosomeAnalysis.hpp"
 #include "measurement/Straightening.hpp"
 
@@ -13,6 +15,8 @@ namespace {
 
 constexpr const char* kNotGrey = "the image is not 8-bit grey";
 constexpr const char* kMaskNotFitting = "the mask is not 8-bit single-channel of the image's size";
+constexpr const char* kTransparencyNotFitting =
+    "the transparent pixels are not 8-bit single-channel of the image's size";
 constexpr const char* kNoChromosome = "no chromosome found";
 constexpr const char* kInterrupted = "interrupted";
 
@@ -43,18 +47,44 @@ bool holdsChromosome(const std::vector<ComponentFrame>& frames)
                        [](const ComponentFrame& f) { return f.component().kind == ComponentKind::Chromosome; });
 }
 
+// `frames` in the order a reader takes their boxes, numbered 1, 2, ... in that order.
+std::vector<ComponentFrame> inReadingOrder(std::vector<ComponentFrame> frames)
+{
+    std::vector<cv::Rect> boxes;
+    for (const ComponentFrame& frame : frames)
+        boxes.push_back(frame.component().bbox);
+    std::vector<ComponentFrame> ordered;
+    for (const std::size_t index : readingOrder(boxes)) {
+        ordered.push_back(std::move(frames[index]));
+        ordered.back().setId(static_cast<int>(ordered.size()));
+    }
+    return ordered;
+}
+
+// The mask the chromosomes are found in: `mask`, or the one derived from `grey`, with the
+// transparent pixels as background.
+cv::Mat chromosomeMask(const cv::Mat& grey, const cv::Mat& mask, bool bright, const cv::Mat& transparent)
+{
+    cv::Mat chromosomes = mask.empty() ? deriveMask(grey, bright) : mask.clone();
+    if (!transparent.empty())
+        chromosomes.setTo(0, transparent);
+    return chromosomes;
+}
+
 bool cancelled(const AnalysisSettings& settings)
 {
     return settings.cancel != nullptr && settings.cancel->load(std::memory_order_relaxed);
 }
 
 // Why `grey` and `mask` cannot be analysed, or nothing.
-const char* inputProblem(const cv::Mat& grey, const cv::Mat& mask)
+const char* inputProblem(const cv::Mat& grey, const cv::Mat& mask, const cv::Mat& transparent)
 {
     if (grey.empty() || grey.type() != CV_8UC1)
         return kNotGrey;
     if (!mask.empty() && (mask.type() != CV_8UC1 || mask.size() != grey.size()))
         return kMaskNotFitting;
+    if (!transparent.empty() && (transparent.type() != CV_8UC1 || transparent.size() != grey.size()))
+        return kTransparencyNotFitting;
     return nullptr;
 }
 
@@ -67,20 +97,24 @@ AnalysisResult failed(AnalysisResult result, const char* error)
 
 } // namespace
 
-AnalysisResult analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSettings& settings)
+AnalysisResult analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSettings& settings,
+                             const cv::Mat& transparent)
 {
     AnalysisResult result;
     result.width = grey.cols;
     result.height = grey.rows;
-    if (const char* problem = inputProblem(grey, mask))
+    if (const char* problem = inputProblem(grey, mask, transparent))
         return failed(result, problem);
     if (cancelled(settings))
         return failed(result, kInterrupted);
-    const cv::Mat chromosomes = mask.empty() ? deriveMask(grey, settings.brightOnDark) : mask;
-    const std::vector<ComponentFrame> frames =
-        spreadComponents(inkOf(grey, settings.brightOnDark), chromosomes, settings.minArea);
+    result.polarity = decidePolarity(grey, mask, settings.polarity);
+    const bool bright = result.polarity->bright;
+    const std::vector<ComponentFrame> frames = inReadingOrder(
+        spreadComponents(inkOf(grey, bright), chromosomeMask(grey, mask, bright, transparent), settings.minArea));
+    // What was found is listed even when none of it is a chromosome, so that the report says
+    // what the image held instead.
     if (!holdsChromosome(frames))
-        return failed(result, kNoChromosome);
+        result.error = kNoChromosome;
     for (const ComponentFrame& frame : frames) {
         if (cancelled(settings))
             return failed(result, kInterrupted);

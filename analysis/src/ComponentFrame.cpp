@@ -3,7 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "skeleton/AxisTracing.hpp"
-#include "skeleton/SkeletonBranches.hpp"
+#include "skeleton/SpurPruning.hpp"
 
 namespace chromosome_analyze {
 

@@ -10,6 +10,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "ComponentFrame.hpp"
+#include "NoiseImage.hpp"
 #include "components/Components.hpp"
 #include "mask/MaskDerivation.hpp"
 #include "reference/HeapSkeletonPath.hpp"
@@ -103,11 +104,7 @@ TEST(AxisTracing, LongestPathMatchesTheHeapReference)
     constexpr int kMeshSpacing = 4;
     std::vector<std::pair<std::string, cv::Mat>> skeletons;
     for (const int side : {30, 90, 250}) {
-        std::mt19937 random(static_cast<unsigned>(side));
-        cv::Mat noise(side, side, CV_8UC1);
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x)
-                noise.at<uchar>(y, x) = (random() & 1U) != 0 ? 255 : 0;
+        const cv::Mat noise = noiseImage(side, static_cast<unsigned>(side));
         skeletons.emplace_back("thinned noise " + std::to_string(side), thinZhangSuen(noise));
         skeletons.emplace_back("raw noise " + std::to_string(side), noise);
     }

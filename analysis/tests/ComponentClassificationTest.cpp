@@ -11,8 +11,8 @@ using namespace chromosome_analyze;
 
 namespace {
 
-constexpr double kWidth = 8.0; // the spread's typical chromosome width
-const SpreadScale kScale{kWidth, 400.0};
+constexpr double kWidth = 8.0;                  // the spread's typical chromosome width
+const SpreadScale kScale{kWidth, 400.0, 400.0}; // the rods typical too
 
 // The one component of `mask` (nonzero inside), holes filled and counted.
 Component componentOf(const cv::Mat& mask) { return findComponents(mask, 1).front(); }
@@ -76,7 +76,7 @@ TEST(ComponentClassification, PiecesAreJudgedAgainstTheTypicalChromosome)
     cv::Mat bar = canvas(60);
     bar(cv::Rect(10, 26, 40, 8)).setTo(255);
     cv::Mat wide = canvas(80);
-    cv::circle(wide, {40, 40}, 10, cv::Scalar(255), cv::FILLED);
+    wide(cv::Rect(10, 30, 50, 21)).setTo(255);
     const struct {
         const char* name;
         cv::Mat mask;

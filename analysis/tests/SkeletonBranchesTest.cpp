@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "skeleton/SkeletonBranches.hpp"
+#include "skeleton/SpurPruning.hpp"
 
 using namespace chromosome_analyze;
 

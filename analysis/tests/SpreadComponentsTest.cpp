@@ -91,6 +91,11 @@ TEST(SpreadComponents, WhatIsNotOneChromosomeGetsItsKind)
     cv::Mat speck = cv::Mat::zeros(spread.ink().size(), CV_8UC1);
     cv::rectangle(speck, cv::Rect(40, 220, 5, 5), cv::Scalar(255), cv::FILLED);
     spread.addDisc({42, 222}, 3);
+    // Round and well under a third of a chromosome: a speck, however large against the first.
+    constexpr int kDotRadius = 6;
+    cv::Mat dot = cv::Mat::zeros(spread.ink().size(), CV_8UC1);
+    cv::circle(dot, {100, 220}, kDotRadius, cv::Scalar(255), cv::FILLED);
+    spread.addDisc({100, 220}, kDotRadius);
 
     const std::vector<Component> components = componentsOf(spread);
     const struct {
@@ -99,7 +104,8 @@ TEST(SpreadComponents, WhatIsNotOneChromosomeGetsItsKind)
         ComponentKind kind;
     } expected[] = {{"two crossing chromosomes", crossing, ComponentKind::Cluster},
                     {"interphase nucleus", nucleus, ComponentKind::Nucleus},
-                    {"speck", speck, ComponentKind::Debris}};
+                    {"speck", speck, ComponentKind::Debris},
+                    {"round dot", dot, ComponentKind::Debris}};
     for (const auto& e : expected) {
         SCOPED_TRACE(e.name);
         const Component* found = holding(components, e.shape);

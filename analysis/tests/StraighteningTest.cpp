@@ -84,6 +84,11 @@ TEST(Straightening, ShortArmOnTopWithTheCentromereRowWhicheverWayTheBarLies)
         EXPECT_NEAR(straight.image.rows, kLength + 2 * kMargin, 3.0);
         EXPECT_NEAR(straight.image.cols, 2 * kHalfWidth + 2 * kMargin, 3.0);
         EXPECT_NEAR(straight.centromereRow, kShortArm + kMargin, 2.0);
+        // The search axis leaves half a half-width out at each tip; the profiles run from its first point.
+        const double nearTop = kMargin + kHalfWidth / 2;
+        const double nearBottom = straight.image.rows - 1 - nearTop;
+        EXPECT_NEAR(straight.axisStartRow, c.axisFromShortArm ? nearTop : nearBottom, 2.0);
+        EXPECT_NEAR(straight.axisEndRow, c.axisFromShortArm ? nearBottom : nearTop, 2.0);
         const int middle = straight.image.cols / 2;
         const int row = straight.centromereRow;
         EXPECT_NEAR(meanOfRows(straight.image, kMargin + 3, row - 3, middle), kShortArmGrey, 10.0);
@@ -92,6 +97,17 @@ TEST(Straightening, ShortArmOnTopWithTheCentromereRowWhicheverWayTheBarLies)
         EXPECT_EQ(straight.image.at<uchar>(0, 0), kPaper);
         EXPECT_EQ(straight.image.at<uchar>(straight.image.rows - 1, straight.image.cols - 1), kPaper);
     }
+}
+
+TEST(Straightening, CentromereAtATipIsOnTheTopRow)
+{
+    // The first candidate stays in the report where the search put it; the picture follows the
+    // centromere the arms were measured from.
+    SyntheticBar bar = barFrom({100, 150}, {0, -1}, false);
+    bar.chromosome.terminal = TerminalCentromere{false, 0.5};
+    const StraightenedChromosome straight = straighten(bar.grey, bar.chromosome);
+    ASSERT_FALSE(straight.image.empty());
+    EXPECT_LE(straight.centromereRow, kMargin + kHalfWidth);
 }
 
 TEST(Straightening, NothingWithoutALocatedCentromere)

@@ -17,13 +17,16 @@ namespace chromosome_analysis_python {
 namespace {
 
 using chromosome_analyze::AnalysisSettings;
+using chromosome_analyze::Polarity;
 
 constexpr const char* kAnalyzeDoc = R"(Analyses one image exactly as chromosome-analyze does.
 
 image is a uint8 array: (rows, columns) grey, or (rows, columns, 3) BGR or (rows, columns, 4)
 BGRA colour (OpenCV's channel order, as cv2.imread gives it), converted to grey as the program
 does (pixels with alpha below 128 are background). mask, of the same rows and columns, is nonzero inside chromosomes (grey or colour like
-image); None derives it with Otsu's threshold, chromosomes dark on light unless bright. The
+image); None derives it from the image. bright True takes the chromosomes bright on dark, False
+dark on light, None (the default) decides it from the image as the program does (the entry's
+"polarity" and "polarity_decided_by" say what was taken). The
 keyword settings are the program's options --window-percent, --sigma, --mean, --max-offset and
 --min-area, with the same defaults: sigma and max_offset None follow each chromosome's width, as
 the program does when they are not given (each chromosome's "settings" says what it got). A value
@@ -44,12 +47,12 @@ chromosome_analyze::AnalysisResult analyseDecoded(const cv::Mat& image, const cv
     using namespace chromosome_analyze;
     const LoadedImage grey = greyPixels(image);
     const cv::Mat given = mask.empty() ? mask : maskPixels(greyPixels(mask));
-    return analysePixels(grey.pixels, chromosomeMask(grey, given, settings.brightOnDark), settings);
+    return analysePixels(grey.pixels, given, settings, grey.transparent);
 }
 
-py::object analyze(const py::object& imageArray, const py::object& maskArray, bool bright, int windowPercent,
-                   std::optional<double> sigma, double mean, std::optional<int> maxOffset, int minArea,
-                   bool straightened)
+py::object analyze(const py::object& imageArray, const py::object& maskArray, std::optional<bool> bright,
+                   int windowPercent, std::optional<double> sigma, double mean, std::optional<int> maxOffset,
+                   int minArea, bool straightened)
 {
     const ImageView image = eightBitImageFrom(imageArray, "image");
     ImageView mask;
@@ -59,7 +62,8 @@ py::object analyze(const py::object& imageArray, const py::object& maskArray, bo
             throw py::value_error("mask is " + sizeText(mask.pixels) + " pixels, the image " + sizeText(image.pixels));
     }
     AnalysisSettings settings;
-    settings.brightOnDark = bright;
+    if (bright)
+        settings.polarity = *bright ? Polarity::Bright : Polarity::Dark;
     settings.windowPercent = windowPercent;
     settings.gaussSigma = sigma;
     settings.gaussMean = mean;
@@ -79,9 +83,8 @@ void bindAnalyze(py::module_& module)
 {
     const AnalysisSettings defaults;
     module.def("analyze", &analyze, kAnalyzeDoc, py::arg("image"), py::arg("mask") = py::none(),
-               py::arg("bright") = defaults.brightOnDark, py::kw_only(),
-               py::arg("window_percent") = defaults.windowPercent, py::arg("sigma") = py::none(),
-               py::arg("mean") = defaults.gaussMean, py::arg("max_offset") = py::none(),
+               py::arg("bright") = py::none(), py::kw_only(), py::arg("window_percent") = defaults.windowPercent,
+               py::arg("sigma") = py::none(), py::arg("mean") = defaults.gaussMean, py::arg("max_offset") = py::none(),
                py::arg("min_area") = defaults.minArea, py::arg("straightened") = false);
 }
 

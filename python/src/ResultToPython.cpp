@@ -51,6 +51,15 @@ py::dict candidate(const Candidate& found)
     return entry;
 }
 
+// Why the centromere is at a tip, as the report says it.
+py::object terminal(const chromosome_analyze::TerminalCentromere& found)
+{
+    py::dict entry;
+    entry["evidence"] = py::str(found.evidence);
+    entry["from_tip"] = number(found.fromTip);
+    return entry;
+}
+
 // A stage's own result under `key`, or None when the stage did not run.
 py::object stage(const char* key, const std::optional<int>& result)
 {
@@ -97,6 +106,7 @@ py::dict chromosomeEntry(const ChromosomeResult& chromosome)
     entry["first"] = located ? py::object(candidate(chromosome.first)) : py::none();
     entry["second"] = located ? py::object(candidate(chromosome.second)) : py::none();
     entry["ranking"] = located ? number(chromosome.ranking) : py::none();
+    entry["terminal"] = located && chromosome.terminal ? terminal(*chromosome.terminal) : py::none();
     entry["centromeric_index"] = located ? number(chromosome.centromericIndex) : py::none();
     entry["arm_lengths"] =
         located ? py::object(py::make_tuple(number(chromosome.shortArm), number(chromosome.longArm)).cast<py::list>())
@@ -115,6 +125,7 @@ py::object straightenedEntry(const StraightenedChromosome& straightened, bool wi
     entry["width"] = straightened.image.cols;
     entry["height"] = straightened.image.rows;
     entry["centromere_row"] = straightened.centromereRow;
+    entry["axis_rows"] = py::make_tuple(straightened.axisStartRow, straightened.axisEndRow).cast<py::list>();
     if (withImage)
         entry["image"] = greyToArray(straightened.image);
     return entry;
@@ -153,6 +164,9 @@ py::dict resultToPython(const chromosome_analyze::AnalysisResult& result, bool s
     entry["width"] = result.width;
     entry["height"] = result.height;
     entry["error"] = result.error.empty() ? py::object(py::none()) : py::object(py::str(result.error));
+    entry["polarity"] =
+        result.polarity ? py::object(py::str(chromosome_analyze::polarityName(result.polarity->bright))) : py::none();
+    entry["polarity_decided_by"] = result.polarity ? py::object(py::str(result.polarity->decidedBy)) : py::none();
     py::list chromosomes;
     for (const ChromosomeResult& chromosome : result.chromosomes)
         chromosomes.append(chromosomeEntry(chromosome));

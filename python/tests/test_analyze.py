@@ -48,6 +48,9 @@ CASES = {
     "BGR colour": (_colour, None, {}),
     "BGRA colour": (_with_alpha, None, {"sigma": 10.0}),
     "bright on dark": (lambda path: 255 - _sample(path), None, {"bright": True}),
+    "bright on dark, polarity read from the image": (lambda path: 255 - _sample(path), None, {}),
+    "forced the wrong way round": (_sample, None, {"bright": True}),
+    "forced dark": (_sample, None, {"bright": False}),
     "a given mask": (_sample, _left_half_mask, {}),
     "blank: no chromosome": (lambda path: np.full((40, 50), 255, np.uint8), None, {}),
 }
@@ -65,8 +68,8 @@ def _program_entry(program, image_file, mask_file, settings, out_dir):
     arguments = [program, str(image_file), "--out", str(out_dir)]
     if mask_file is not None:
         arguments += ["--mask", str(mask_file)]
-    if settings.get("bright"):
-        arguments.append("--bright")
+    if "bright" in settings:
+        arguments.append("--bright" if settings["bright"] else "--dark")
     for name, option in OPTIONS.items():
         if name in settings:
             arguments += [option, repr(settings[name])]
@@ -102,7 +105,8 @@ def test_sample_report_has_every_chromosome_located(sample_path):
 
 def test_an_image_without_chromosomes_reports_why():
     report = ca.analyze(np.full((40, 50), 255, np.uint8))
-    assert report == {"width": 50, "height": 40, "error": "no chromosome found", "chromosomes": [],
+    assert report == {"width": 50, "height": 40, "error": "no chromosome found",
+                      "polarity": "dark", "polarity_decided_by": "no contrast", "chromosomes": [],
                       "karyotype": {"formula": None, "automatic": True, "chromosomes": 0}}
 
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Checks the program installed in PREFIX (by check-install.sh): it is in BINDIR, loads the four
-# shared libraries from PREFIX/LIBDIR through its own run path, carries none of their code, and runs.
-# Usage: check-installed-program.sh PREFIX BINDIR LIBDIR PROGRAM SYMBOL_LISTS...
+# shared libraries from PREFIX/LIBDIR through its own run path, carries none of their code, runs,
+# and, moved with its prefix to where no build or source path leads, analyses the sample
+# installed under DATADIR when given no input.
+# Usage: check-installed-program.sh PREFIX BINDIR LIBDIR DATADIR PROGRAM SYMBOL_LISTS...
 set -euo pipefail
 
-prefix=$1 bindir=$2 libdir=$3 program=$4
-shift 4
+prefix=$1 bindir=$2 libdir=$3 datadir=$4 program=$5
+shift 5
 installed="$prefix/$bindir/$program"
 
 failed=0
@@ -38,6 +40,18 @@ copied=$(
 [ -z "$copied" ] || fail "holds the libraries' own code:"$'\n'"$copied"
 
 env -u LD_LIBRARY_PATH "$installed" --version >/dev/null || fail "does not run (--version)"
+
+moved=$(mktemp -d)
+trap 'rm -rf "$moved"' EXIT
+cp -a "$prefix/." "$moved/"
+sample="$moved/$datadir/chromosome-analysis/metaphase.png"
+if [ ! -f "$sample" ]; then
+    fail "the sample is not installed as $datadir/chromosome-analysis/metaphase.png"
+elif ! (cd "$moved" && env -u LD_LIBRARY_PATH "$moved/$bindir/$program" --quiet --no-overlay --out "$moved/demo"); then
+    fail "moved to $moved, does not analyse the sample when given no input"
+elif ! grep -qF "\"file\":\"$sample\"" "$moved/demo/report.json"; then
+    fail "moved to $moved, does not read the sample installed beside it: $(head -c 300 "$moved/demo/report.json")"
+fi
 
 if [ "$failed" -ne 0 ]; then
     exit 1

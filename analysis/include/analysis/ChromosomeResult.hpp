@@ -21,6 +21,14 @@ struct CrossSections {
     int secondEntry = -1;
 };
 
+/// A centromere at one tip of the chromosome, taken instead of the search's interior candidate,
+/// with the evidence for it.
+struct TerminalCentromere {
+    bool atStart = true;       ///< at the tip where the axis starts; else at the tip where it ends
+    double fromTip = 0.0;      ///< how far the evidence lies from that tip, in half-widths
+    const char* evidence = ""; ///< what decided it, as the report says
+};
+
 /// A candidate centromere and how sure the search is of it, in percent.
 struct Candidate {
     cv::Point point;
@@ -37,11 +45,13 @@ struct ChromosomeResult {
     std::optional<int> centromereStatus; ///< what Centromere::getCentromerePoints returned; empty when it did not run
     std::vector<cv::Point> outline;
     SearchSettings settings;     ///< what the search ran with, fitted to this chromosome's width
+    double halfWidth = 0.0;      ///< median distance from the traced axis to the outline, in pixels
     std::vector<cv::Point> axis; ///< the smoothed axis the centromere was searched on, end caps left out
     double axisLength = 0.0;     ///< tip to tip along the traced medial axis
     Candidate first;
     Candidate second;
     double ranking = 0.0;
+    std::optional<TerminalCentromere> terminal; ///< set when the centromere is at a tip; the arms follow it
     double centromericIndex = 0.0;
     double shortArm = 0.0;
     double longArm = 0.0;

@@ -24,8 +24,4 @@ ANALYSIS_EXPORT LoadedImage greyPixels(const cv::Mat& image);
 /// The pixels of a mask as greyPixels gives them: 255 where nonzero and opaque, 0 elsewhere.
 ANALYSIS_EXPORT cv::Mat maskPixels(const LoadedImage& mask);
 
-/// The mask the chromosomes of `image` are found in: `mask` (0/255; empty: derived from the
-/// image's grey), with the image's transparent pixels as background.
-ANALYSIS_EXPORT cv::Mat chromosomeMask(const LoadedImage& image, cv::Mat mask, bool brightOnDark);
-
 } // namespace chromosome_analyze

@@ -17,6 +17,9 @@ constexpr double kMaxSigma = kMaxOffsetLimit;
 /// Images with more pixels are refused unless --max-pixels says otherwise.
 constexpr std::int64_t kDefaultMaxPixels = 100'000'000;
 
+/// Which way round the chromosomes are: read from each image unless forced.
+enum class Polarity { Automatic, Bright, Dark };
+
 /// What the host decides for every chromosome: the centromere search settings and how the
 /// mask is made. The weights' sigma and the cross-sections' reach follow each chromosome's
 /// width unless set (see docs/program.md).
@@ -25,7 +28,7 @@ struct AnalysisSettings {
     std::optional<double> gaussSigma;
     double gaussMean = 0.0;
     std::optional<int> maxOffset;
-    bool brightOnDark = false;
+    Polarity polarity = Polarity::Automatic;
     int minArea = 60;
     bool profiles = false;
     bool overlay = true;

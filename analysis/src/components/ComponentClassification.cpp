@@ -5,9 +5,11 @@
 #include <opencv2/imgproc.hpp>
 
 #include "Median.hpp"
+#include "components/RoundBlob.hpp"
 #include "skeleton/AxisTracing.hpp"
 #include "skeleton/SisterChromatids.hpp"
 #include "skeleton/SkeletonBranches.hpp"
+#include "skeleton/SpurPruning.hpp"
 
 namespace chromosome_analyze {
 
@@ -24,6 +26,9 @@ constexpr double kNucleusSolidity = 0.85;
 // Pieces against the spread's typical chromosome: the smallest chromosomes are about a third of
 // the typical one, the largest about twice it.
 constexpr double kDebrisShare = 0.15;
+// A small chromosome can look round when imaged coarsely, but it is still as large as the
+// smallest chromosomes; a speck is not. Without any rod to compare with, nothing round is one.
+constexpr double kSmallestChromosomeShare = 1.0 / 3.0;
 constexpr double kClusterShare = 3.0;
 constexpr double kClusterWidthFactor = 2.2;
 // A skeleton branch shorter than half a width is a spur of the thinning; three arms at least a
@@ -108,6 +113,8 @@ ComponentKind classifyPiece(const ComponentFrame& piece, const SpreadScale& scal
         return ComponentKind::Debris;
     if (2.0 * shape.maxHalfWidth > kMaxWidthFactor * scale.width)
         return nucleusOrCluster(shape);
+    if (isRoundBlob(shape) && (scale.rodArea == 0.0 || shape.area < kSmallestChromosomeShare * scale.rodArea))
+        return ComponentKind::Debris;
     if (shape.area > kClusterShare * scale.area || 2.0 * shape.maxHalfWidth > kClusterWidthFactor * scale.width)
         return ComponentKind::Cluster;
     if (isBranched(piece, scale.width))

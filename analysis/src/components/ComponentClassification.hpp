@@ -11,8 +11,9 @@ namespace chromosome_analyze {
 
 /// The typical chromosome of one spread, the measure every size decision is relative to.
 struct SpreadScale {
-    double width = 0.0; ///< typical chromosome width, in pixels
-    double area = 0.0;  ///< typical chromosome area, in pixels
+    double width = 0.0;   ///< typical chromosome width, in pixels
+    double area = 0.0;    ///< typical chromosome area, in pixels
+    double rodArea = 0.0; ///< typical area of the components that are rods, not round blobs; 0 when none is
 };
 
 /// True when `component` reaches across the whole frame (from the left edge to the right or
@@ -31,7 +32,8 @@ ComponentKind screenComponent(const Component& component, const ComponentShape& 
 bool mayHoldSeveral(const ComponentShape& shape, const SpreadScale& scale);
 
 /// What a piece left after splitting is, judged against the spread's typical chromosome: debris
-/// when far smaller, a cluster when far larger or wider or branched into three long arms.
+/// when far smaller, or a round blob smaller than the smallest rod-shaped chromosomes (any round
+/// blob when the spread holds no rods), a cluster when far larger or wider or branched into three long arms.
 ComponentKind classifyPiece(const ComponentFrame& piece, const SpreadScale& scale);
 
 } // namespace chromosome_analyze

@@ -58,10 +58,9 @@ std::vector<cv::Point> componentOutline(const Component& component)
 
 std::vector<Component> findComponents(const cv::Mat& mask, int minArea)
 {
-    cv::Mat binary;
-    cv::compare(mask, 0, binary, cv::CMP_GT);
+    // Labelling takes every nonzero pixel as inside: no binary copy of the frame.
     cv::Mat labels, stats, centroids;
-    const int count = cv::connectedComponentsWithStats(binary, labels, stats, centroids, kConnectivity, CV_32S);
+    const int count = cv::connectedComponentsWithStats(mask, labels, stats, centroids, kConnectivity, CV_32S);
     std::vector<Component> components;
     for (int label = 1; label < count; ++label) {
         if (stats.at<int>(label, cv::CC_STAT_AREA) < minArea)

@@ -10,7 +10,7 @@ namespace chromosome_analyze {
 
 /// One connected part of a mask, with its holes filled, and what it was judged to be.
 struct Component {
-    int id = 0;    ///< 1-based, in the labelling order of the connected components
+    int id = 0;    ///< 1-based; an image's analysis numbers its components in reading order
     cv::Rect bbox; ///< in image coordinates
     cv::Mat mask;  ///< bbox-sized, 255 inside this component only, 0 elsewhere
     ComponentKind kind = ComponentKind::Chromosome;

@@ -8,6 +8,7 @@
 #include "components/ComponentShape.hpp"
 #include "components/ComponentSplitting.hpp"
 #include "components/PieceJoining.hpp"
+#include "components/RoundBlob.hpp"
 
 namespace chromosome_analyze {
 
@@ -25,14 +26,10 @@ constexpr std::size_t kMinSpreadComponents = 5;
 // not told chromosomes from background (a frame of noise, say): what else it found is debris.
 constexpr double kUnseparatedShare = 0.25;
 
-// The typical chromosome: the median of the spread's components; with too few of them for a
-// median to mean anything (a crop around one chromosome), the largest of them.
-SpreadScale typicalScale(const std::vector<ComponentFrame>& frames)
+// The typical area and half-width: the medians over `shapes`; with too few of them for a median
+// to mean anything (a crop around one chromosome), those of the largest.
+SpreadScale typicalOf(const std::vector<ComponentShape>& shapes)
 {
-    std::vector<ComponentShape> shapes;
-    for (const ComponentFrame& frame : frames)
-        if (frame.component().kind == ComponentKind::Chromosome)
-            shapes.push_back(frame.shape());
     if (shapes.empty())
         return {};
     if (shapes.size() < kMinSpreadComponents) {
@@ -48,6 +45,21 @@ SpreadScale typicalScale(const std::vector<ComponentFrame>& frames)
     return {2.0 * median(halfWidths), median(areas)};
 }
 
+// The typical chromosome of the spread's components, and the typical area of those that are rods.
+SpreadScale typicalScale(const std::vector<ComponentFrame>& frames)
+{
+    std::vector<ComponentShape> shapes, rods;
+    for (const ComponentFrame& frame : frames)
+        if (frame.component().kind == ComponentKind::Chromosome) {
+            shapes.push_back(frame.shape());
+            if (!isRoundBlob(frame.shape()))
+                rods.push_back(frame.shape());
+        }
+    SpreadScale scale = typicalOf(shapes);
+    scale.rodArea = typicalOf(rods).area;
+    return scale;
+}
+
 std::vector<ComponentFrame> framesOf(std::vector<Component> components)
 {
     std::vector<ComponentFrame> frames;
@@ -61,7 +73,7 @@ std::vector<ComponentFrame> framesOf(std::vector<Component> components)
 bool looksLikeOne(const cv::Mat& joined, cv::Rect bbox, const SpreadScale& scale)
 {
     const ComponentFrame frame(componentFromMask(joined, bbox.tl(), 0));
-    return !mayHoldSeveral(frame.shape(), {scale.width, kJoinedAreaShare * scale.area}) &&
+    return !mayHoldSeveral(frame.shape(), {scale.width, kJoinedAreaShare * scale.area, scale.rodArea}) &&
            classifyPiece(frame, scale) == ComponentKind::Chromosome;
 }
 
@@ -118,7 +130,8 @@ std::vector<ComponentFrame> spreadComponents(const cv::Mat& ink, const cv::Mat& 
     const cv::Size frame = mask.size();
     const SpreadScale components = typicalScale(frames);
     std::vector<ComponentFrame> pieces = splitCandidates(ink, std::move(frames), frame, components);
-    const SpreadScale scale{components.width, typicalScale(pieces).area};
+    const SpreadScale ofPieces = typicalScale(pieces);
+    const SpreadScale scale{components.width, ofPieces.area, ofPieces.rodArea};
     const bool separated = backgroundArea(pieces) < kUnseparatedShare * frame.area();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         ComponentFrame& piece = pieces[i];

@@ -14,6 +14,7 @@
 #include "measurement/CrossSections.hpp"
 #include "measurement/Geometry.hpp"
 #include "measurement/SearchSettings.hpp"
+#include "measurement/SisterTip.hpp"
 #include "skeleton/AxisTracing.hpp"
 
 namespace chromosome_analyze {
@@ -138,10 +139,16 @@ double halfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat_<float
 }
 
 void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent, const LocalFrame& frame,
-                 cv::Size image, ChromosomeResult& result)
+                 cv::Size image, double halfWidth, const std::vector<SisterJunction>& junctions,
+                 ChromosomeResult& result)
 {
     result.axisLength = extent.length;
-    const double atFirst = arcLengthAt(traced, result.first.point - frame.origin, extent.start.reach);
+    double atFirst = arcLengthAt(traced, result.first.point - frame.origin, extent.start.reach);
+    result.terminal = sistersMeetAtTip(traced, junctions);
+    if (!result.terminal)
+        result.terminal = terminalCentromere(atFirst, result.axisLength, halfWidth);
+    if (result.terminal)
+        atFirst = result.terminal->atStart ? 0.0 : result.axisLength;
     const bool shortArmAtStart = atFirst <= result.axisLength - atFirst;
     result.shortArm = std::min(atFirst, result.axisLength - atFirst);
     result.longArm = result.axisLength - result.shortArm;
@@ -227,13 +234,16 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& co
     const LocalFrame frame = localFrame(grey, component);
     result.outline = outlineOf(frame.mask, frame.origin);
 
-    const std::vector<cv::Point> traced = traceMedialAxis(frame.mask, component.distances(), component.skeleton());
+    std::vector<SisterJunction> junctions;
+    const std::vector<cv::Point> traced =
+        traceMedialAxis(frame.mask, component.distances(), component.skeleton(), junctions);
     std::vector<cv::Point> smoothed;
     result.status = smoothAxis(traced, smoothed, result);
     if (result.status < 0)
         return result;
     const AxisExtent extent = extentOf(traced, frame.mask);
     const double halfWidth = halfWidthAlong(traced, component.distances());
+    result.halfWidth = halfWidth;
     result.settings = searchSettingsFor(settings, halfWidth);
     const std::vector<cv::Point> axis = withoutEndCaps(withoutRepeats(insideImage(smoothed, frame.origin, grey.size())),
                                                        traced, extent, kEndCapPerHalfWidth * halfWidth);
@@ -242,7 +252,7 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& co
     result.status = locateCentromere(frame, axis, result.settings, result);
     if (result.status < 0)
         return result;
-    measureArms(traced, extent, frame, grey.size(), result);
+    measureArms(traced, extent, frame, grey.size(), halfWidth, junctions, result);
     return result;
 }
 

@@ -186,16 +186,23 @@ StraightenedChromosome straighten(const cv::Mat& grey, const ChromosomeResult& c
            cv::Rect(cv::Point(0, 0), sampled.size());
     StraightenedChromosome result;
     result.image = sampled(kept).clone();
-    result.centromereRow = static_cast<int>(nearestStep(along, chromosome.first.point)) - kept.y;
+    // A centromere at a tip sits where the short arm ends, not at the first candidate.
+    const cv::Point centromere = chromosome.terminal ? chromosome.shortArmEnd : chromosome.first.point;
+    result.centromereRow = static_cast<int>(nearestStep(along, centromere)) - kept.y;
+    // The axis starts after the rows carried on past its first point and ends before as many.
+    result.axisStartRow = reach - kept.y;
+    result.axisEndRow = static_cast<int>(along.size()) - 1 - reach - kept.y;
     // Row 0 follows the axis's first point: the picture turns half round when the short arm
     // ends at the other end.
     const bool shortArmAtEnd =
         squaredDistance(along.back(), chromosome.shortArmEnd) < squaredDistance(along.front(), chromosome.shortArmEnd);
     if (shortArmAtEnd) {
         cv::flip(result.image, result.image, -1);
-        result.centromereRow = result.image.rows - 1 - result.centromereRow;
+        for (int* row : {&result.centromereRow, &result.axisStartRow, &result.axisEndRow})
+            *row = result.image.rows - 1 - *row;
     }
-    result.centromereRow = std::clamp(result.centromereRow, 0, result.image.rows - 1);
+    for (int* row : {&result.centromereRow, &result.axisStartRow, &result.axisEndRow})
+        *row = std::clamp(*row, 0, result.image.rows - 1);
     return result;
 }
 

@@ -4,8 +4,6 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "mask/MaskDerivation.hpp"
-
 namespace chromosome_analyze {
 
 namespace {
@@ -89,16 +87,6 @@ cv::Mat maskPixels(const LoadedImage& mask)
     if (!mask.transparent.empty())
         binary.setTo(0, mask.transparent);
     return binary;
-}
-
-cv::Mat chromosomeMask(const LoadedImage& image, cv::Mat mask, bool brightOnDark)
-{
-    if (mask.empty())
-        mask = deriveMask(image.pixels, brightOnDark);
-    // Transparent pixels are background, whatever their grey.
-    if (!image.transparent.empty())
-        mask.setTo(0, image.transparent);
-    return mask;
 }
 
 } // namespace chromosome_analyze

@@ -165,9 +165,19 @@ cv::Mat skeletonOf(const cv::Mat& mask)
 
 std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask, const cv::Mat_<float>& distances, const cv::Mat& skeleton)
 {
-    const std::vector<cv::Point> path = longestSkeletonPath(mergeSisterChromatids(distances, skeleton));
+    std::vector<SisterJunction> unused;
+    return traceMedialAxis(mask, distances, skeleton, unused);
+}
+
+std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask, const cv::Mat_<float>& distances, const cv::Mat& skeleton,
+                                       std::vector<SisterJunction>& sisterJunctions)
+{
+    MergedSisters merged = mergeSistersAt(distances, skeleton);
+    const std::vector<cv::Point> path = longestSkeletonPath(merged.skeleton);
+    sisterJunctions = std::move(merged.junctions);
     if (path.size() >= kMinTracedPoints)
         return path;
+    sisterJunctions.clear();
     const std::vector<cv::Point> principal = principalAxis(mask);
     return principal.size() > path.size() ? principal : path;
 }

@@ -101,8 +101,22 @@ bool isChromatid(const Branch& branch, const cv::Mat_<float>& halfWidth)
     return branchLength(branch) >= kMinBranchHalfWidths * halfWidth(branch.front());
 }
 
+// Where sisters `a` and `b` (ordered from where they join) meet. Two chromatids w wide at an
+// angle to each other lie over each other for w / (2 tan(angle / 2)) from there.
+SisterJunction junctionOf(cv::Point point, const Branch& a, const Branch& b, const cv::Mat_<float>& halfWidth)
+{
+    const double chromatid = std::min(medianAlong(a, halfWidth), medianAlong(b, halfWidth));
+    const double tangent = std::tan(angleBetween(a, b) / 2.0);
+    return {point, tangent > 0.0 ? chromatid / tangent : 0.0, chromatid};
+}
+
+struct Fold {
+    std::vector<cv::Point> middle; ///< the line along the middle of the two chromatids; empty when none
+    SisterJunction junction;       ///< where they join
+};
+
 // Two chromatids that join at a fold of an unbranched skeleton: a V without a stem.
-std::vector<cv::Point> foldedAxis(const std::vector<cv::Point>& line, const cv::Mat_<float>& halfWidth)
+Fold foldedAxis(const std::vector<cv::Point>& line, const cv::Mat_<float>& halfWidth)
 {
     if (line.size() < 3)
         return {};
@@ -119,7 +133,9 @@ std::vector<cv::Point> foldedAxis(const std::vector<cv::Point>& line, const cv::
     }
     const Branch a(line.rbegin() + static_cast<std::ptrdiff_t>(line.size() - 1 - fold), line.rend());
     const Branch b(line.begin() + static_cast<std::ptrdiff_t>(fold), line.end());
-    return areSisters(a, b, halfWidth) ? midline(a, b) : std::vector<cv::Point>{};
+    if (!areSisters(a, b, halfWidth))
+        return {};
+    return {midline(a, b), junctionOf(line[fold], a, b, halfWidth)};
 }
 
 bool nearEachOther(cv::Point a, cv::Point b)
@@ -157,24 +173,24 @@ void drawLine(cv::Mat& skeleton, const std::vector<cv::Point>& line)
 }
 
 // An unbranched skeleton folded at an acute angle is the two chromatids of a V.
-cv::Mat mergeFold(const cv::Mat& skeleton, const cv::Mat_<float>& halfWidth)
+MergedSisters mergeFold(const cv::Mat& skeleton, const cv::Mat_<float>& halfWidth)
 {
     const std::vector<cv::Point> ends = lineEnds(skeleton);
     if (ends.empty())
-        return skeleton;
+        return {skeleton, {}};
     bool reachedFork = false;
     const std::vector<cv::Point> line = walkFromTip(skeleton, ends.front(), reachedFork);
-    const std::vector<cv::Point> middle = reachedFork ? std::vector<cv::Point>{} : foldedAxis(line, halfWidth);
-    if (middle.empty())
-        return skeleton;
+    const Fold fold = reachedFork ? Fold{} : foldedAxis(line, halfWidth);
+    if (fold.middle.empty())
+        return {skeleton, {}};
     cv::Mat merged = cv::Mat::zeros(skeleton.size(), CV_8UC1);
-    drawLine(merged, middle);
-    return merged;
+    drawLine(merged, fold.middle);
+    return {merged, {fold.junction}};
 }
 
 } // namespace
 
-cv::Mat mergeSisterChromatids(const cv::Mat_<float>& halfWidth, const cv::Mat& skeleton)
+MergedSisters mergeSistersAt(const cv::Mat_<float>& halfWidth, const cv::Mat& skeleton)
 {
     std::vector<Branch> branches;
     for (const Branch& branch : forkBranches(skeleton))
@@ -182,15 +198,22 @@ cv::Mat mergeSisterChromatids(const cv::Mat_<float>& halfWidth, const cv::Mat& s
             branches.push_back(branch);
     const auto pairs = pairSisters(branches, halfWidth);
     if (pairs.empty())
-        return branches.empty() ? mergeFold(skeleton, halfWidth) : skeleton;
-    cv::Mat merged = skeleton.clone();
+        return branches.empty() ? mergeFold(skeleton, halfWidth) : MergedSisters{skeleton, {}};
+    MergedSisters merged{skeleton.clone(), {}};
     for (const auto& [i, j] : pairs) {
         for (const Branch* branch : {&branches[i], &branches[j]})
             for (std::size_t k = 1; k < branch->size(); ++k)
-                merged.at<uchar>((*branch)[k]) = 0;
-        drawLine(merged, midline(branches[i], branches[j]));
+                merged.skeleton.at<uchar>((*branch)[k]) = 0;
+        drawLine(merged.skeleton, midline(branches[i], branches[j]));
+        merged.junctions.push_back(
+            junctionOf((branches[i].front() + branches[j].front()) / 2, branches[i], branches[j], halfWidth));
     }
     return merged;
+}
+
+cv::Mat mergeSisterChromatids(const cv::Mat_<float>& halfWidth, const cv::Mat& skeleton)
+{
+    return mergeSistersAt(halfWidth, skeleton).skeleton;
 }
 
 } // namespace chromosome_analyze

@@ -53,25 +53,36 @@ std::vector<cv::Point> neighboursOf(const cv::Mat& skeleton, cv::Point at)
 
 Branch walkFromTip(const cv::Mat& skeleton, cv::Point tip, bool& reachedFork)
 {
+    cv::Mat onLine = cv::Mat::zeros(skeleton.size(), CV_8UC1);
+    return walkFromTip(skeleton, tip, reachedFork, onLine);
+}
+
+Branch walkFromTip(const cv::Mat& skeleton, cv::Point tip, bool& reachedFork, cv::Mat& onLine)
+{
     Branch line{tip};
+    onLine.at<uchar>(tip) = 1;
     reachedFork = false;
     for (;;) {
         const cv::Point at = line.back();
         if (line.size() > 1 && isFork(skeleton, at)) {
             reachedFork = true;
-            return line;
+            break;
         }
         std::vector<cv::Point> ahead;
         for (const cv::Point& next : neighboursOf(skeleton, at))
-            if (std::find(line.begin(), line.end(), next) == line.end())
+            if (onLine.at<uchar>(next) == 0)
                 ahead.push_back(next);
         if (ahead.empty())
-            return line;
+            break;
         // A straight step before a diagonal one, so that a corner pixel is not skipped.
         const auto straight = std::find_if(
             ahead.begin(), ahead.end(), [&](cv::Point p) { return std::abs(p.x - at.x) + std::abs(p.y - at.y) == 1; });
         line.push_back(straight != ahead.end() ? *straight : ahead.front());
+        onLine.at<uchar>(line.back()) = 1;
     }
+    for (const cv::Point& p : line)
+        onLine.at<uchar>(p) = 0;
+    return line;
 }
 
 double branchLength(const Branch& branch)
@@ -94,31 +105,17 @@ std::vector<cv::Point> lineEnds(const cv::Mat& skeleton)
 
 std::vector<Branch> forkBranches(const cv::Mat& skeleton)
 {
+    cv::Mat onLine = cv::Mat::zeros(skeleton.size(), CV_8UC1);
     std::vector<Branch> branches;
     for (const cv::Point& p : lineEnds(skeleton)) {
         bool reachedFork = false;
-        Branch line = walkFromTip(skeleton, p, reachedFork);
+        Branch line = walkFromTip(skeleton, p, reachedFork, onLine);
         if (!reachedFork)
             continue;
         std::reverse(line.begin(), line.end());
         branches.push_back(line);
     }
     return branches;
-}
-
-cv::Mat pruneSpurs(const cv::Mat& skeleton, double minLength)
-{
-    cv::Mat pruned = skeleton.clone();
-    for (bool removed = true; removed;) {
-        removed = false;
-        for (const Branch& branch : forkBranches(pruned))
-            if (branchLength(branch) < minLength) {
-                for (std::size_t i = 1; i < branch.size(); ++i)
-                    pruned.at<uchar>(branch[i]) = 0;
-                removed = true;
-            }
-    }
-    return pruned;
 }
 
 } // namespace chromosome_analyze

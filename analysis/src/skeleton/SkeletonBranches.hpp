@@ -23,12 +23,12 @@ std::vector<cv::Point> lineEnds(const cv::Mat& skeleton);
 /// line's other end; tip first. Straight steps go before diagonal ones, so no corner is skipped.
 Branch walkFromTip(const cv::Mat& skeleton, cv::Point tip, bool& reachedFork);
 
+/// The same, marking the line's pixels in `onLine` (CV_8UC1 of the skeleton's size, all 0, and
+/// all 0 again on return) so that the walk costs its length, not its length squared.
+Branch walkFromTip(const cv::Mat& skeleton, cv::Point tip, bool& reachedFork, cv::Mat& onLine);
+
 /// Every branch that runs from an end pixel of `skeleton` to a fork, ordered from the fork out.
 std::vector<Branch> forkBranches(const cv::Mat& skeleton);
-
-/// `skeleton` without the branches from an end to a fork shorter than `minLength`, removed
-/// again and again until none is left (the fork pixels stay).
-cv::Mat pruneSpurs(const cv::Mat& skeleton, double minLength);
 
 /// The length of `branch` as a polyline.
 double branchLength(const Branch& branch);

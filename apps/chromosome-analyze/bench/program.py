@@ -3,21 +3,28 @@
 
   program.py --program PATH --floor PATH --sample PNG [--before PATH] [options]
 
-Makes three batches in a temporary folder: copies of the sample, of the sample upscaled twice
-(cubic) and of a 3 x 3 tiling of it (2160 x 1260 for the bundled sample). For every batch and
-worker count it runs, in turn and each into a fresh output folder, the floor (read-write-floor:
-read each image, write one colour PNG of its size with OpenCV's default settings), the program,
-the program with --profiles and, given --before, another build of the program the same two ways.
-Each figure is the best wall time of R rounds of the whole process, start-up and report
-included. Prints Markdown tables: ms per image, the ratio to the floor, images per second per
-core and the speed-up over one worker.
+Prints the commit measured (--commit, and --before-commit for --before), then makes three
+batches in a temporary folder: copies of the sample, of the sample upscaled twice (cubic) and of a
+3 x 3 tiling of it (2160 x 1260 for the bundled sample). For every batch and worker count it runs,
+in shuffled order within each round and each into a fresh output folder, the floor
+(read-write-floor: read each image, write one colour PNG of its size with OpenCV's default
+settings), the program with its default outputs but the karyogram sheet (--no-karyogram), with
+the sheet, with --profiles and, given --before, another build of the program the same ways. Each
+figure is the best wall time of R rounds of the whole process, start-up and report included.
+Prints Markdown tables: ms per image, the ratio to the floor, images per second per core and the
+speed-up over one worker. Then: start-up (--help, one 120 x 200 image), the peak memory of one
+image of about 15 MP against that of the small one (bytes per pixel over the start, held to
+MEMORY_BOUND), and with --python DIR (the folder of the chromosome_analysis module) the module's
+analyze per image beside the program's per image without pictures.
 With --png-settings PATH (png-settings), it then writes the pictures of one image of each
 batch with the program and prints what each PNG setting costs to encode them and how large
 they come out, relative to OpenCV's compression level 6 ("unfiltered ..." is the program's encoder).
 Options: --images N,N,N (sample, twice, tiled)  --workers 1,2,4,8,15  --rounds R
 """
 import argparse
+import math
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -28,6 +35,9 @@ import cv2
 import numpy as np
 
 TILES = 3
+LARGE_PIXELS = 15_000_000
+SMALL_SIZE = (200, 120)  # rows, columns of the start-up image
+MEMORY_BOUND = 9.0  # bytes per pixel over the start, as docs/performance.md states
 
 
 def make_batches(sample_path, counts, root):
@@ -63,17 +73,20 @@ def runners(args, folder, out_dir):
     listed = [("floor", [args.floor, folder, "--out", out_dir])]
     programs = [("program", args.program)] + ([("before", args.before)] if args.before else [])
     for label, binary in programs:
-        listed.append((label, [binary, folder, "--out", out_dir]))
-        listed.append((label + " --profiles", [binary, folder, "--out", out_dir, "--profiles"]))
+        listed.append((label, [binary, folder, "--out", out_dir, "--no-karyogram"]))
+        listed.append((label + " + karyogram", [binary, folder, "--out", out_dir]))
+        listed.append((label + " --profiles", [binary, folder, "--out", out_dir, "--profiles", "--no-karyogram"]))
     return listed
 
 
 def measure(args, batch, workers, out_dir):
-    """{label: best wall time in s} over the rounds, the runs of one round in turn."""
+    """{label: best wall time in s} over the rounds, the runs of each round in a new order."""
     _, folder, _, _ = batch
     best = {}
     for _ in range(args.rounds):
-        for label, command in runners(args, folder, out_dir):
+        listed = runners(args, folder, out_dir)
+        random.shuffle(listed)
+        for label, command in listed:
             seconds = wall_time(command + ["--jobs", str(workers)], out_dir)
             best[label] = min(best.get(label, seconds), seconds)
     return best
@@ -142,6 +155,88 @@ def png_settings(args, batches, root):
         print()
 
 
+def peak_rss_kib(command, root):
+    """The peak resident memory of one run of `command`, in KiB, as GNU time reports it (the
+    rusage of a child of this process would count this process's memory from before the exec)."""
+    report = os.path.join(root, "time.txt")
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + command, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(report) as lines:
+        return int(lines.read().split()[-1])
+
+
+def small_image(sample, root):
+    path = os.path.join(root, "small.png")
+    cv2.imwrite(path, sample[:SMALL_SIZE[0], :SMALL_SIZE[1]])
+    return path
+
+
+def startup(args, small, out_dir):
+    """Best wall time of --help and of one small image, in ms, over 5 times the rounds."""
+    commands = [("--help", [args.program, "--help"]),
+                ("one %d x %d image" % (SMALL_SIZE[1], SMALL_SIZE[0]), [args.program, small, "--out", out_dir])]
+    print("### start-up (best of %d)" % (5 * args.rounds))
+    print()
+    print("| run | ms |")
+    print("|---|---:|")
+    for label, command in commands:
+        best = min(wall_time(command, out_dir) for _ in range(5 * args.rounds))
+        print("| %s | %.1f |" % (label, 1000.0 * best))
+    print()
+
+
+def memory(args, sample, small, root, out_dir):
+    """Peak memory of a tiling of about LARGE_PIXELS against the small image's."""
+    tiles = round(math.sqrt(LARGE_PIXELS / sample.size))
+    large = os.path.join(root, "large.png")
+    cv2.imwrite(large, np.tile(sample, (tiles, tiles) + (1,) * (sample.ndim - 2)))
+    pixels = sample.size * tiles * tiles
+    rows = []
+    for label, binary in [("program", args.program)] + ([("before", args.before)] if args.before else []):
+        shutil.rmtree(out_dir, ignore_errors=True)
+        start = peak_rss_kib([binary, small, "--out", out_dir, "--jobs", "1"], root)
+        shutil.rmtree(out_dir, ignore_errors=True)
+        peak = peak_rss_kib([binary, large, "--out", out_dir, "--jobs", "1"], root)
+        rows.append((label, start, peak, 1024.0 * (peak - start) / pixels))
+    print("### peak memory of one image of %.1f MP (%d x %d tiles of the sample), one worker" % (pixels / 1e6, tiles, tiles))
+    print()
+    print("| build | small image (MiB) | large image (MiB) | bytes per pixel over the start |")
+    print("|---|---:|---:|---:|")
+    for label, start, peak, per_pixel in rows:
+        print("| %s | %.0f | %.0f | %.1f |" % (label, start / 1024.0, peak / 1024.0, per_pixel))
+    print()
+    if rows[0][3] > MEMORY_BOUND:
+        print("program: %.1f bytes per pixel, above the bound of %.1f" % (rows[0][3], MEMORY_BOUND))
+        sys.exit(1)
+
+
+def python_analyze(args, batch, out_dir):
+    """ms per image: the module's analyze in this process against the program without pictures."""
+    sys.path.insert(0, args.python)
+    import chromosome_analysis
+    _, folder, count, size = batch
+    images = [cv2.imread(os.path.join(folder, name), cv2.IMREAD_UNCHANGED) for name in sorted(os.listdir(folder))]
+    command = [args.program, folder, "--out", out_dir, "--jobs", "1", "--no-overlay", "--no-karyogram"]
+    best = {}
+    for _ in range(args.rounds):
+        for label in random.sample(["program", "analyze"], 2):
+            if label == "program":
+                seconds = wall_time(command, out_dir)
+            else:
+                start = time.perf_counter()
+                for image in images:
+                    chromosome_analysis.analyze(image)
+                seconds = time.perf_counter() - start
+            best[label] = min(best.get(label, seconds), seconds)
+    print("### Python analyze against the program without pictures (%d images of %s, one worker)" % (count, size))
+    print()
+    print("| program (ms/image) | analyze (ms/image) | analyze / program |")
+    print("|---:|---:|---:|")
+    print("| %.1f | %.1f | %.2f |" % (1000.0 * best["program"] / count, 1000.0 * best["analyze"] / count,
+                                     best["analyze"] / best["program"]))
+    print()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True)
@@ -152,11 +247,16 @@ def main():
     parser.add_argument("--workers", default="1,2,4,8,%d" % os.cpu_count())
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--png-settings", help="the png-settings helper: also print the table of PNG settings")
+    parser.add_argument("--commit", default="unknown", help="the commit the program was built from")
+    parser.add_argument("--before-commit", default="unknown", help="the commit --before was built from")
+    parser.add_argument("--python", help="folder of the chromosome_analysis module: also time its analyze")
     args = parser.parse_args()
     counts = [int(n) for n in args.images.split(",")]
     worker_counts = [int(n) for n in args.workers.split(",")]
     labels = [label for label, _ in runners(args, "", "")]
-    print("Machine: %d CPUs; best of %d rounds; %s" % (os.cpu_count(), args.rounds, time.strftime("%Y-%m-%d %H:%M")))
+    print("Commit measured: %s%s" % (args.commit, "; before: %s" % args.before_commit if args.before else ""))
+    print("Machine: %d CPUs, load average %.1f at the start; best of %d rounds; %s" % (
+        os.cpu_count(), os.getloadavg()[0], args.rounds, time.strftime("%Y-%m-%d %H:%M")))
     print()
     with tempfile.TemporaryDirectory(prefix="program-bench-") as root:
         out_dir = os.path.join(root, "out")
@@ -164,8 +264,15 @@ def main():
         for batch in batches:
             rows = [(workers, measure(args, batch, workers, out_dir)) for workers in worker_counts]
             print_table(batch, rows, labels)
+        sample = cv2.imread(args.sample, cv2.IMREAD_UNCHANGED)
+        small = small_image(sample, root)
+        startup(args, small, out_dir)
+        if args.python:
+            python_analyze(args, batches[0], out_dir)
         if args.png_settings:
             png_settings(args, batches, root)
+        memory(args, sample, small, root, out_dir)
+        print("Load average at the end: %.1f" % os.getloadavg()[0])
 
 
 if __name__ == "__main__":

@@ -12,13 +12,15 @@
 
 #include <opencv2/core.hpp>
 
-#include "SamplePath.hpp"
 #include "cli/Cli.hpp"
+#include "cli/SampleLocation.hpp"
+#include "cli/MergeCommand.hpp"
 #include "output/OutputFiles.hpp"
 #include "output/OutputFolder.hpp"
 #include "output/PathText.hpp"
 #include "report/Report.hpp"
 #include "run/Inputs.hpp"
+#include "run/Console.hpp"
 #include "run/Interruption.hpp"
 #include "run/Runner.hpp"
 
@@ -27,15 +29,6 @@ namespace {
 using namespace chromosome_analyze;
 
 constexpr int kNothingAnalysedExitCode = 1;
-constexpr int kProgressBarWidth = 30;
-
-void drawProgressBar(std::size_t done, std::size_t total)
-{
-    const auto filled = static_cast<int>(kProgressBarWidth * done / std::max<std::size_t>(total, 1));
-    std::cerr << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-              << std::string(static_cast<std::size_t>(kProgressBarWidth - filled), ' ') << "] " << done << "/" << total
-              << " images" << (done == total ? "\n" : "") << std::flush;
-}
 
 unsigned workerCount(unsigned requested)
 {
@@ -74,8 +67,9 @@ int run(const RunOptions& options)
     setup.workers = workerCount(options.jobs);
     setup.resume = options.resume;
     setup.run = newRun(options.settings, options.mask, options.maskFolder);
-    if (isatty(STDERR_FILENO))
-        setup.progress = drawProgressBar;
+    Console console(std::cerr, !options.quiet && isatty(STDERR_FILENO));
+    setup.progress = [&console](std::size_t done, std::size_t total) { console.progress(done, total); };
+    setup.onFailure = [&console](const std::string& file, const std::string& error) { console.failure(file, error); };
     // The workers are the parallelism: OpenCV's own threads would only compete with them, and
     // wait in their pool between the many small calls of one image. A single image analysed
     // alone keeps them for its large filters.
@@ -86,14 +80,16 @@ int run(const RunOptions& options)
 
     const std::string report = pathText(options.outDir / kRunReportFile);
     if (!outcome.reportError.empty()) {
-        std::cout << summaryLine(outcome.summary) << "\n";
+        if (!options.quiet)
+            std::cout << summaryLine(outcome.summary) << "\n";
         std::cerr << "chromosome-analyze: " << outcome.reportError << "\n";
         return kNothingAnalysedExitCode;
     }
     if (outcome.stopSignal != 0)
         std::cerr << "chromosome-analyze: stopped by a signal; " << outcome.summary.notAnalysed
                   << " image(s) not analysed, listed in the report\n";
-    std::cout << summaryLine(outcome.summary) << "; report in " << report << "\n";
+    if (!options.quiet)
+        std::cout << summaryLine(outcome.summary) << "; report in " << report << "\n";
     return exitCodeFor(outcome);
 }
 
@@ -102,7 +98,9 @@ int run(const RunOptions& options)
 int main(int argc, char** argv)
 {
     try {
-        const ParsedCommandLine parsed = parseCommandLine(argc, argv, kSamplePath);
+        if (argc > 1 && std::string(argv[1]) == kMergeCommand)
+            return mergeCommand(argc - 1, argv + 1);
+        const ParsedCommandLine parsed = parseCommandLine(argc, argv, samplePath(runningProgram()));
         if (!parsed.run)
             return parsed.exitCode;
         return run(parsed.options);

@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "measurement/ChromosomeAnalysis.hpp"
+#include "measurement/TerminalCentromere.hpp"
 #include "report/Drawing.hpp"
 #include "report/Report.hpp"
 #include "run/ImageAnalysis.hpp"
@@ -193,4 +194,64 @@ TEST(ChromosomeMeasurement, SettingsFollowTheChromosomesWidth)
     const auto entry = imageToJson(report)["chromosomes"][0]["settings"];
     EXPECT_EQ(entry["sigma"], thin.settings.gaussSigma);
     EXPECT_EQ(entry["max_offset"], thin.settings.maxOffset);
+}
+
+namespace {
+
+// Dark-on-light strokes `thickness` wide from `from` to each of `to`, on a frame with room around.
+cv::Mat strokes(cv::Point from, const std::vector<cv::Point>& to, int thickness, cv::Size size)
+{
+    cv::Mat image(size, CV_8UC1, cv::Scalar(kLight));
+    for (const cv::Point& end : to)
+        cv::line(image, from, end, cv::Scalar(kDark), thickness);
+    return image;
+}
+
+} // namespace
+
+TEST(ChromosomeMeasurement, XHasItsCentromereWhereItsChromatidsCross)
+{
+    // Sister chromatids apart in an X: one chromosome, centromere at the crossing, not at a tip.
+    const cv::Mat x = strokes({60, 120}, {{35, 20}, {85, 20}, {35, 220}, {85, 220}}, 9, {120, 240});
+    const ChromosomeResult result = analyseOnly(x);
+    ASSERT_TRUE(result.located());
+    EXPECT_NEAR(result.centromericIndex, 0.5, 0.05);
+    EXPECT_FALSE(result.terminal.has_value());
+    EXPECT_LE(cv::norm(result.first.point - cv::Point(60, 120)), 4.0) << result.first.point;
+}
+
+TEST(ChromosomeMeasurement, VOfSingleChromatidsHasItsCentromereAtItsPoint)
+{
+    // Two chromatids apart from where they join: with a stem where they still overlap, and
+    // without one (an unbranched skeleton folded at the point).
+    for (const int spread : {40, 60}) {
+        SCOPED_TRACE("tips " + std::to_string(2 * spread) + " px apart");
+        const ChromosomeResult result =
+            analyseOnly(strokes({60, 210}, {{60 - spread, 20}, {60 + spread, 20}}, 9, {120, 240}));
+        ASSERT_TRUE(result.located());
+        ASSERT_TRUE(result.terminal.has_value());
+        EXPECT_STREQ(result.terminal->evidence, kSistersEvidence);
+        EXPECT_EQ(result.centromericIndex, 0.0);
+        EXPECT_LE(cv::norm(result.shortArmEnd - cv::Point(60, 214)), 3.0) << result.shortArmEnd;
+    }
+}
+
+TEST(TerminalCentromere, OnlyACandidateInATipsTaperIsTerminal)
+{
+    const struct {
+        double atFirst;
+        double length;
+        double halfWidth;
+        bool terminal;
+        bool atStart;
+    } cases[] = {{5.0, 100.0, 10.0, true, true},   {95.0, 100.0, 10.0, true, false}, {10.0, 100.0, 10.0, false, true},
+                 {50.0, 100.0, 10.0, false, true}, {5.0, 100.0, 0.0, false, true},   {0.0, 0.0, 10.0, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.atFirst) + " of " + std::to_string(c.length));
+        const auto terminal = terminalCentromere(c.atFirst, c.length, c.halfWidth);
+        ASSERT_EQ(terminal.has_value(), c.terminal);
+        if (terminal) {
+            EXPECT_EQ(terminal->atStart, c.atStart);
+        }
+    }
 }

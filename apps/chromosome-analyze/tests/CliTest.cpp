@@ -54,3 +54,19 @@ TEST(Cli, SettingsOutsideTheirMeaningfulRangeAreRefused)
         EXPECT_EQ(parsed.exitCode, c.runs ? 0 : kUsageExitCode);
     }
 }
+
+TEST(Cli, PolarityIsReadFromEachImageUnlessForced)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        Polarity polarity;
+    } cases[] = {{{}, Polarity::Automatic}, {{"--bright"}, Polarity::Bright}, {{"--dark"}, Polarity::Dark}};
+    for (const auto& c : cases) {
+        const ParsedCommandLine parsed = parse(c.arguments);
+        ASSERT_TRUE(parsed.run);
+        EXPECT_EQ(parsed.options.settings.polarity, c.polarity);
+    }
+    const ParsedCommandLine both = parse({"--bright", "--dark"});
+    EXPECT_FALSE(both.run);
+    EXPECT_EQ(both.exitCode, kUsageExitCode);
+}

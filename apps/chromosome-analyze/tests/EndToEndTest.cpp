@@ -11,6 +11,8 @@
 #include "CollectedRun.hpp"
 #include "ScratchFolder.hpp"
 #include "report/Drawing.hpp"
+#include "report/ProfilePlot.hpp"
+#include "report/Karyogram.hpp"
 #include "report/Report.hpp"
 #include "run/Inputs.hpp"
 #include "run/Runner.hpp"
@@ -131,26 +133,37 @@ TEST(EndToEnd, UnreadableFileAmongGoodOnesIsReportedAndTheRestAnalysed)
     EXPECT_FALSE(std::filesystem::exists(outDir / "b-overlay.png"));
 }
 
-TEST(EndToEnd, BrightOnDarkImageNeedsTheBrightFlag)
+// The sample is dark on light; turned over it is a bright-on-dark spread. Either way round the
+// automatic polarity gives exactly what the right flag gives, and the wrong flag finds nothing.
+TEST(EndToEnd, PolarityIsReadFromEachImage)
 {
-    const auto inputs = freshFolder("bright-input");
-    cv::Mat image = cv::imread(SAMPLE_IMAGE, cv::IMREAD_GRAYSCALE);
+    const auto inputs = freshFolder("polarity-input");
+    const cv::Mat image = cv::imread(SAMPLE_IMAGE, cv::IMREAD_GRAYSCALE);
     ASSERT_FALSE(image.empty());
-    cv::Mat inverted = 255 - image;
-    ASSERT_TRUE(cv::imwrite((inputs / "bright.png").string(), inverted));
+    ASSERT_TRUE(cv::imwrite((inputs / "bright.png").string(), 255 - image));
     const nlohmann::json truth = readJson(SAMPLE_TRUTH);
-
-    AnalysisSettings bright;
-    bright.brightOnDark = true;
-    const std::vector<ImageResult> results = analyse({(inputs / "bright.png").string()}, bright, freshFolder("bright"));
-    ASSERT_EQ(results.size(), 1U);
-    ASSERT_EQ(results[0].chromosomes.size(), truth["chromosomes"].size());
-    EXPECT_EQ(compareWithTruth(results[0], truth).found, static_cast<int>(truth["chromosomes"].size()));
-
-    // Read as dark on light, the background would be the one chromosome.
-    const std::vector<ImageResult> wrong =
-        analyse({(inputs / "bright.png").string()}, AnalysisSettings{}, freshFolder("bright-as-dark"));
-    EXPECT_NE(wrong[0].chromosomes.size(), truth["chromosomes"].size());
+    const struct {
+        std::string file;
+        Polarity right;
+        Polarity wrong;
+    } images[] = {{SAMPLE_IMAGE, Polarity::Dark, Polarity::Bright},
+                  {(inputs / "bright.png").string(), Polarity::Bright, Polarity::Dark}};
+    for (const auto& each : images) {
+        SCOPED_TRACE(each.file);
+        const auto analyseWith = [&](Polarity polarity) {
+            AnalysisSettings settings;
+            settings.polarity = polarity;
+            return analyse({each.file}, settings, freshFolder("polarity"))[0];
+        };
+        const ImageResult automatic = analyseWith(Polarity::Automatic);
+        ASSERT_TRUE(automatic.polarity);
+        EXPECT_EQ(automatic.polarity->bright, each.right == Polarity::Bright);
+        EXPECT_EQ(std::string(automatic.polarity->decidedBy), "border");
+        EXPECT_EQ(compareWithTruth(automatic, truth).found, static_cast<int>(truth["chromosomes"].size()));
+        EXPECT_EQ(imageToJson(automatic)["chromosomes"], imageToJson(analyseWith(each.right))["chromosomes"]);
+        // Read the wrong way round, the background would be the one chromosome.
+        EXPECT_NE(analyseWith(each.wrong).chromosomes.size(), truth["chromosomes"].size());
+    }
 }
 
 // The pictures are compressed without loss: each file decodes to exactly what was drawn.
@@ -171,5 +184,19 @@ TEST(EndToEnd, PicturesDecodeToWhatWasDrawn)
     expectDecodesTo(outDir / "metaphase-overlay.png", drawOverlay(grey, results[0]));
     for (const ChromosomeResult& chromosome : results[0].chromosomes)
         expectDecodesTo(outDir / ("metaphase-profile-" + std::to_string(chromosome.id) + ".png"),
-                        drawProfilePlot(chromosome));
+                        drawProfilePlot(chromosome, "metaphase.png"));
+    expectDecodesTo(outDir / "metaphase-karyogram.png", drawKaryogram(results[0], results[0].straightened).picture);
+}
+
+TEST(EndToEnd, NoKaryogramWhenTurnedOff)
+{
+    const auto outDir = freshFolder("no-karyogram");
+    AnalysisSettings settings;
+    settings.karyogram = false;
+    const std::vector<ImageResult> results = analyse({SAMPLE_IMAGE}, settings, outDir);
+    ASSERT_EQ(results.size(), 1U);
+    EXPECT_FALSE(std::filesystem::exists(outDir / "metaphase-karyogram.png"));
+    EXPECT_TRUE(readJson(outDir / "metaphase.json")["outputs"]["karyogram"].is_null());
+    // The page then carries each straightened picture itself.
+    EXPECT_NE(contents(outDir / "metaphase-page.js").find("data:image/png;base64,"), std::string::npos);
 }

@@ -41,11 +41,27 @@ TEST(ImageAnalysis, FramesWithoutChromosomesAreAnImageError)
     for (const auto& frame : frames) {
         SCOPED_TRACE(frame.name);
         AnalysisSettings settings;
-        settings.brightOnDark = frame.brightOnDark;
+        settings.polarity = frame.brightOnDark ? Polarity::Bright : Polarity::Dark;
         const AnalysedImage analysed = analyseImage({writeScratch("frame.png", frame.image), {}, "frame"}, settings);
         EXPECT_EQ(analysed.result.error, "no chromosome found");
         EXPECT_TRUE(analysed.result.chromosomes.empty());
     }
+}
+
+TEST(ImageAnalysis, RoundDotsAloneAreDebrisAndNoChromosome)
+{
+    // Five dots of 12 px: nothing in the frame is a rod, so nothing is a chromosome; the report
+    // still says what they are.
+    cv::Mat frame(200, 200, CV_8UC1, cv::Scalar(255));
+    for (const cv::Point centre :
+         {cv::Point(40, 40), cv::Point(150, 50), cv::Point(100, 100), cv::Point(50, 160), cv::Point(160, 150)})
+        cv::circle(frame, centre, 6, cv::Scalar(0), cv::FILLED);
+    const AnalysedImage analysed = analyseImage({writeScratch("dots.png", frame), {}, "dots"}, AnalysisSettings{});
+    EXPECT_EQ(analysed.result.error, "no chromosome found");
+    ASSERT_EQ(analysed.result.chromosomes.size(), 5U);
+    for (const ChromosomeResult& dot : analysed.result.chromosomes)
+        EXPECT_EQ(dot.kind, ComponentKind::Debris);
+    EXPECT_EQ(summaryOf(analysed.result).chromosomes, 0);
 }
 
 TEST(ImageAnalysis, ComponentsThatAreNotChromosomesAreReportedUntraced)
@@ -58,7 +74,7 @@ TEST(ImageAnalysis, ComponentsThatAreNotChromosomesAreReportedUntraced)
     cv::Mat ink = spread.ink().clone();
     ink.rowRange(660, 700).setTo(kPeak);
     AnalysisSettings settings;
-    settings.brightOnDark = true;
+    settings.polarity = Polarity::Bright;
     const AnalysedImage analysed = analyseImage({writeScratch("untraced.png", ink), {}, "untraced"}, settings);
     ASSERT_TRUE(analysed.result.error.empty());
     const auto entries = imageToJson(analysed.result)["chromosomes"];

@@ -26,8 +26,7 @@ StraightenedChromosome pictureOf(const Known& known)
 {
     const int shortRows = static_cast<int>(known.shortArm);
     const int rows = shortRows + static_cast<int>(known.longArm) + 2 * kPictureMargin;
-    StraightenedChromosome straight{cv::Mat(rows, known.width, CV_8U, cv::Scalar(kPaperGrey)),
-                                    kPictureMargin + shortRows};
+    StraightenedChromosome straight{cv::Mat(rows, known.width, CV_8U, cv::Scalar(kPaperGrey)), kPictureMargin + shortRows};
     const cv::Range across(kPictureMargin, known.width - kPictureMargin);
     straight.image(cv::Range(kPictureMargin, straight.centromereRow), across).setTo(kShortArmGrey);
     straight.image(cv::Range(straight.centromereRow, rows - kPictureMargin), across).setTo(kLongArmGrey);
@@ -53,10 +52,8 @@ ImageResult imageOf(const std::vector<Known>& known)
 
 bool hasInk(const cv::Mat& sheet, const cv::Rect& box)
 {
-    cv::Mat grey;
-    cv::cvtColor(sheet(box), grey, cv::COLOR_BGR2GRAY);
     double darkest = 0.0;
-    cv::minMaxLoc(grey, &darkest);
+    cv::minMaxLoc(sheet(box), &darkest);
     return darkest < 128.0;
 }
 
@@ -91,8 +88,8 @@ TEST(Karyogram, ShortArmsUpCentromeresInLineOrderedByClassAndLengthCaptionsClear
         EXPECT_EQ(p.caption & whole, p.caption) << "caption cut off";
         EXPECT_TRUE(hasInk(sheet.picture, p.caption));
         const int x = p.chromosome.x + p.chromosome.width / 2;
-        EXPECT_EQ(sheet.picture.at<cv::Vec3b>(p.centromereY - 2, x)[0], kShortArmGrey) << "short arm not on top";
-        EXPECT_EQ(sheet.picture.at<cv::Vec3b>(p.centromereY + 2, x)[0], kLongArmGrey);
+        EXPECT_EQ(sheet.picture.at<uchar>(p.centromereY - 2, x), kShortArmGrey) << "short arm not on top";
+        EXPECT_EQ(sheet.picture.at<uchar>(p.centromereY + 2, x), kLongArmGrey);
         boxes.push_back(p.chromosome);
         boxes.push_back(p.caption);
     }
@@ -118,8 +115,8 @@ TEST(Karyogram, SmallChromosomesAreEnlargedAlikeWithTheirCentromereLine)
         EXPECT_EQ(p.chromosome.size(), own.image.size() * 2);
         EXPECT_EQ(p.centromereY - p.chromosome.y, 2 * own.centromereRow + 1);
         const int x = p.chromosome.x + p.chromosome.width / 2;
-        EXPECT_EQ(sheet.picture.at<cv::Vec3b>(p.centromereY - 3, x)[0], kShortArmGrey);
-        EXPECT_EQ(sheet.picture.at<cv::Vec3b>(p.centromereY + 2, x)[0], kLongArmGrey);
+        EXPECT_EQ(sheet.picture.at<uchar>(p.centromereY - 3, x), kShortArmGrey);
+        EXPECT_EQ(sheet.picture.at<uchar>(p.centromereY + 2, x), kLongArmGrey);
     }
 }
 

@@ -23,6 +23,13 @@ cv::Mat pattern(int rows, int cols, int channels)
     return picture;
 }
 
+cv::Mat noise(int rows, int cols, int channels)
+{
+    cv::Mat picture(rows, cols, CV_8UC(channels));
+    cv::RNG(7).fill(picture, cv::RNG::UNIFORM, 0, 256);
+    return picture;
+}
+
 struct PictureCase {
     std::string name;
     cv::Mat picture;
@@ -38,7 +45,8 @@ TEST(PngEncoding, DecodesToThePictureAtEveryLevel)
                                          {"one pixel", pattern(1, 1, 3)},
                                          {"one row", pattern(1, 64, 3)},
                                          {"one column", pattern(64, 1, 1)},
-                                         {"view into a larger picture", pattern(30, 30, 3)(cv::Rect(3, 5, 20, 11))}};
+                                         {"view into a larger picture", pattern(30, 30, 3)(cv::Rect(3, 5, 20, 11))},
+                                         {"noise, which does not shrink", noise(40, 50, 3)}};
     for (const PictureCase& c : cases)
         for (const int level : {0, 2, 9}) {
             SCOPED_TRACE(c.name + ", level " + std::to_string(level));

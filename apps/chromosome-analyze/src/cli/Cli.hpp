@@ -16,6 +16,7 @@ struct RunOptions {
     std::filesystem::path outDir = "chromosome-report";
     unsigned jobs = 0; ///< 0: one per core
     bool resume = false;
+    bool quiet = false; ///< show failures only: no progress bar, no summary
     AnalysisSettings settings;
 };
 

@@ -22,9 +22,9 @@ constexpr int kNotPng = -1;
 // Length, type and CRC around every chunk's data.
 constexpr std::size_t kChunkFrame = 12;
 constexpr std::size_t kHeaderData = 13;
-// Most pictures shrink at least this much; a first output buffer of this share of the rows spares
-// the worst-case bound's memory, which is asked for only when they do not fit.
-constexpr std::size_t kFirstOutputShare = 2;
+// Pictures of chromosomes shrink far more than this; a first output buffer of this share of the
+// rows spares the worst-case bound's memory, which is asked for only when they do not fit.
+constexpr std::size_t kFirstOutputShare = 4;
 
 int colourType(int channels)
 {
@@ -49,7 +49,8 @@ void putBigEndian(uchar* at, std::uint32_t value)
 }
 
 // Appends a chunk whose data `fill` writes into the `size` bytes it is given.
-template <typename Fill> void appendChunk(std::vector<uchar>& png, const char (&type)[5], std::size_t size, Fill fill)
+template <typename Fill>
+void appendChunk(std::vector<uchar>& png, const char (&type)[5], std::size_t size, Fill fill)
 {
     const std::size_t start = png.size();
     png.resize(start + kChunkFrame + size);
@@ -98,8 +99,7 @@ std::vector<uchar> compressed(const std::vector<uchar>& rows, int level)
     if (!compressor)
         return {};
     std::vector<uchar> stream(rows.size() / kFirstOutputShare + 1);
-    std::size_t size =
-        libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), stream.data(), stream.size());
+    std::size_t size = libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), stream.data(), stream.size());
     if (size == 0) {
         stream.resize(libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
         size = libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), stream.data(), stream.size());

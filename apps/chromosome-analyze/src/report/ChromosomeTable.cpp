@@ -10,22 +10,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* kColumns[] = {"file",
-                                    "id",
-                                    "kind",
-                                    "status",
-                                    "length",
-                                    "relative_length",
-                                    "p_length",
-                                    "q_length",
-                                    "centromeric_index",
-                                    "arm_ratio",
-                                    "arm_class",
-                                    "first_x",
-                                    "first_y",
-                                    "first_confidence",
-                                    "sigma",
-                                    "reach"};
+constexpr const char* kColumns[] = {"file",           "id",          "kind",       "status",
+                                    "length",         "relative_length", "p_length", "q_length",
+                                    "centromeric_index", "arm_ratio",   "arm_class",  "first_x",
+                                    "first_y",        "first_confidence", "sigma",   "reach"};
 
 std::string quoted(const std::string& text)
 {
@@ -49,6 +37,7 @@ std::string field(const Json& value)
         return quoted(value.get<std::string>());
     return value.dump();
 }
+
 
 const Json& element(const Json& array, std::size_t index)
 {

@@ -29,14 +29,16 @@ constexpr double kCaptionScale = 0.4;
 constexpr double kTitleScale = 0.55;
 constexpr double kClassScale = 0.6;
 constexpr int kTickLength = 6;
-const cv::Scalar kPaper(255, 255, 255);
-const cv::Scalar kInk(0, 0, 0);
-const cv::Scalar kMuted(90, 90, 90);
-const cv::Scalar kCentromereColour(40, 40, 220);
+// The sheet is grey, like the chromosomes: a third of the bytes of a colour one to encode.
+const cv::Scalar kPaper(255);
+const cv::Scalar kInk(0);
+const cv::Scalar kMuted(90);
 
 struct Item {
     const ChromosomeResult* chromosome;
-    StraightenedChromosome shown; ///< the straightened picture as the sheet shows it, enlarged
+    const StraightenedChromosome* straightened;
+    cv::Size shown;       ///< the picture's size on the sheet, enlarged
+    int shownCentromere;  ///< its centromere's row there
     ArmClass armClass;
     std::vector<std::string> caption;
 };
@@ -70,16 +72,6 @@ int scaleFor(const std::vector<StraightenedChromosome>& straightened)
     return std::clamp(static_cast<int>(std::lround(kReadableLength / *middle)), 1, kLargestScale);
 }
 
-StraightenedChromosome enlarged(const StraightenedChromosome& straightened, int scale)
-{
-    if (scale == 1)
-        return straightened;
-    StraightenedChromosome shown;
-    cv::resize(straightened.image, shown.image, cv::Size(), scale, scale, cv::INTER_LINEAR);
-    shown.centromereRow = straightened.centromereRow * scale + scale / 2;
-    return shown;
-}
-
 std::vector<Item> itemsOf(const ImageResult& image, const std::vector<StraightenedChromosome>& straightened, int scale)
 {
     std::vector<Item> items;
@@ -87,9 +79,8 @@ std::vector<Item> itemsOf(const ImageResult& image, const std::vector<Straighten
         const ChromosomeResult& chromosome = image.chromosomes[i];
         if (straightened[i].image.empty())
             continue;
-        items.push_back({&chromosome,
-                         enlarged(straightened[i], scale),
-                         armClassOf(armRatio(chromosome.shortArm, chromosome.longArm)),
+        const StraightenedChromosome& own = straightened[i];
+        items.push_back({&chromosome, &own, own.image.size() * scale, own.centromereRow * scale + scale / 2, armClassOf(armRatio(chromosome.shortArm, chromosome.longArm)),
                          {std::to_string(chromosome.id), "L " + fixed("%.1f", chromosome.axisLength),
                           "CI " + fixed("%.2f", chromosome.centromericIndex)}});
     }
@@ -105,7 +96,7 @@ int lineHeight() { return textSize("Ag", kCaptionScale).height + kLineGap; }
 
 int cellWidth(const Item& item)
 {
-    int width = item.shown.image.cols;
+    int width = item.shown.width;
     for (const std::string& line : item.caption)
         width = std::max(width, textSize(line, kCaptionScale).width);
     return width;
@@ -119,7 +110,7 @@ std::vector<std::string> notDrawn(const ImageResult& image, const std::vector<St
         const ChromosomeResult& chromosome = image.chromosomes[i];
         if (i < straightened.size() && !straightened[i].image.empty())
             continue;
-        const std::string what = !chromosome.analysed()  ? kindName(chromosome.kind)
+        const std::string what = !chromosome.analysed() ? kindName(chromosome.kind)
                                  : chromosome.status < 0 ? "failed (status " + std::to_string(chromosome.status) + ")"
                                                          : "not straightened";
         phrases.push_back(std::to_string(chromosome.id) + " " + what);
@@ -152,8 +143,7 @@ std::vector<SheetRow> rowsOf(const std::vector<Item>& items, int usable)
     int x = 0;
     for (const Item& item : items) {
         const int width = cellWidth(item);
-        if (rows.empty() || rows.back().armClass != item.armClass ||
-            (x + width > usable && !rows.back().items.empty())) {
+        if (rows.empty() || rows.back().armClass != item.armClass || (x + width > usable && !rows.back().items.empty())) {
             rows.push_back({item.armClass, {}});
             x = 0;
         }
@@ -180,7 +170,10 @@ int contentWidth(const std::vector<SheetRow>& rows)
     return width + 2 * kBorder + kClassColumn;
 }
 
-int titleHeight(std::size_t lines) { return static_cast<int>(lines) * (textSize("Ag", kTitleScale).height + kLineGap); }
+int titleHeight(std::size_t lines)
+{
+    return static_cast<int>(lines) * (textSize("Ag", kTitleScale).height + kLineGap);
+}
 
 // Places the items of `row` from `top` on, their centromeres on one line and their captions
 // on one line below the lowest; returns the row's bottom.
@@ -188,22 +181,21 @@ int place(const SheetRow& row, int top, std::vector<KaryogramPlacement>& placeme
 {
     int above = 0, below = 0;
     for (const Item* item : row.items) {
-        above = std::max(above, item->shown.centromereRow);
-        below = std::max(below, item->shown.image.rows - item->shown.centromereRow);
+        above = std::max(above, item->shownCentromere);
+        below = std::max(below, item->shown.height - item->shownCentromere);
     }
     const int line = top + above;
     const int captionTop = line + below + kCaptionGap;
     int x = kBorder + kClassColumn;
     for (const Item* item : row.items) {
         const int cell = cellWidth(*item);
-        const cv::Mat& picture = item->shown.image;
         int captionWidth = 0;
         for (const std::string& text : item->caption)
             captionWidth = std::max(captionWidth, textSize(text, kCaptionScale).width);
         KaryogramPlacement placement;
         placement.id = item->chromosome->id;
         placement.chromosome =
-            cv::Rect(x + (cell - picture.cols) / 2, line - item->shown.centromereRow, picture.cols, picture.rows);
+            cv::Rect(cv::Point(x + (cell - item->shown.width) / 2, line - item->shownCentromere), item->shown);
         placement.caption = cv::Rect(x + (cell - captionWidth) / 2, captionTop, captionWidth,
                                      static_cast<int>(item->caption.size()) * lineHeight());
         placement.centromereY = line;
@@ -213,8 +205,7 @@ int place(const SheetRow& row, int top, std::vector<KaryogramPlacement>& placeme
     return captionTop + static_cast<int>(row.items.front()->caption.size()) * lineHeight();
 }
 
-void putLines(cv::Mat& sheet, const std::vector<std::string>& lines, cv::Point at, double scale,
-              const cv::Scalar& colour)
+void putLines(cv::Mat& sheet, const std::vector<std::string>& lines, cv::Point at, double scale, const cv::Scalar& colour)
 {
     for (const std::string& line : lines) {
         const cv::Size size = textSize(line, scale);
@@ -225,14 +216,16 @@ void putLines(cv::Mat& sheet, const std::vector<std::string>& lines, cv::Point a
 
 void drawItem(cv::Mat& sheet, const Item& item, const KaryogramPlacement& placement)
 {
-    cv::Mat colour;
-    cv::cvtColor(item.shown.image, colour, cv::COLOR_GRAY2BGR);
-    colour.copyTo(sheet(placement.chromosome));
+    cv::Mat target = sheet(placement.chromosome);
+    if (target.size() == item.straightened->image.size())
+        item.straightened->image.copyTo(target);
+    else
+        cv::resize(item.straightened->image, target, target.size(), 0, 0, cv::INTER_LINEAR);
     const int y = placement.centromereY;
     cv::line(sheet, cv::Point(placement.chromosome.x - kTickLength, y), cv::Point(placement.chromosome.x - 1, y),
-             kCentromereColour, 1);
+             kInk, 1);
     cv::line(sheet, cv::Point(placement.chromosome.br().x, y),
-             cv::Point(placement.chromosome.br().x + kTickLength - 1, y), kCentromereColour, 1);
+             cv::Point(placement.chromosome.br().x + kTickLength - 1, y), kInk, 1);
     int lineTop = placement.caption.y;
     for (const std::string& text : item.caption) {
         const cv::Size size = textSize(text, kCaptionScale);
@@ -250,48 +243,78 @@ bool wantsKaryogram(const ImageResult& image)
                          [](const ChromosomeResult& c) { return c.located(); }) >= kFewestLocated;
 }
 
-KaryogramSheet drawKaryogram(const ImageResult& image, const std::vector<StraightenedChromosome>& straightened)
+namespace {
+
+// Where everything goes on the sheet; `rows` point into `items`, which it owns.
+struct Layout {
+    int scale = 1;
+    std::vector<Item> items;
+    std::vector<SheetRow> rows;
+    std::vector<std::string> title;
+    std::vector<std::string> footer;
+    bool anyNotDrawn = false;
+    cv::Size size;
+    int footerTop = 0;
+    std::vector<KaryogramPlacement> placements;
+};
+
+void layOut(const ImageResult& image, const std::vector<StraightenedChromosome>& straightened, Layout& layout)
 {
-    const int scale = scaleFor(straightened);
-    const std::vector<Item> items = itemsOf(image, straightened, scale);
+    layout.scale = scaleFor(straightened);
+    layout.items = itemsOf(image, straightened, layout.scale);
     int widest = kSheetWidth;
-    for (const Item& item : items)
+    for (const Item& item : layout.items)
         widest = std::max(widest, cellWidth(item) + 2 * kBorder + kClassColumn);
-    const std::vector<SheetRow> rows = rowsOf(items, widest - 2 * kBorder - kClassColumn);
+    layout.rows = rowsOf(layout.items, widest - 2 * kBorder - kClassColumn);
 
     const std::string formula = karyotypeFormula(image.chromosomes);
-    const std::vector<std::string> title{std::filesystem::path(image.file).filename().string(),
-                                         (formula.empty() ? "no chromosome located" : formula) +
-                                             "  (automatic: counts only the chromosomes analysed)" +
-                                             (scale > 1 ? "; shown at " + std::to_string(scale) + "x" : "")};
-    int width = contentWidth(rows);
-    for (const std::string& line : title)
+    layout.title = {std::filesystem::path(image.file).filename().string(),
+                    (formula.empty() ? "no chromosome located" : formula) +
+                        "  (automatic: counts only the chromosomes analysed)" +
+                        (layout.scale > 1 ? "; shown at " + std::to_string(layout.scale) + "x" : "")};
+    int width = contentWidth(layout.rows);
+    for (const std::string& line : layout.title)
         width = std::max(width, textSize(line, kTitleScale).width + 2 * kBorder);
     width = std::min(width, widest);
-    const std::vector<std::string> footer = wrapped(kNotDrawnLead, notDrawn(image, straightened), width - 2 * kBorder);
-    const bool anyNotDrawn = footer.size() > 1 || footer.front() != kNotDrawnLead;
+    layout.footer = wrapped(kNotDrawnLead, notDrawn(image, straightened), width - 2 * kBorder);
+    layout.anyNotDrawn = layout.footer.size() > 1 || layout.footer.front() != kNotDrawnLead;
 
-    KaryogramSheet sheet;
-    int top = kBorder + titleHeight(title.size()) + kRowGap;
-    for (const SheetRow& row : rows)
-        top = place(row, top, sheet.placements) + kRowGap;
-    const int footerTop = top;
-    const int height = footerTop + (anyNotDrawn ? static_cast<int>(footer.size()) * lineHeight() : 0) + kBorder;
+    int top = kBorder + titleHeight(layout.title.size()) + kRowGap;
+    for (const SheetRow& row : layout.rows)
+        top = place(row, top, layout.placements) + kRowGap;
+    layout.footerTop = top;
+    const int footerHeight = layout.anyNotDrawn ? static_cast<int>(layout.footer.size()) * lineHeight() : 0;
+    layout.size = cv::Size(width, layout.footerTop + footerHeight + kBorder);
+}
 
-    sheet.picture = cv::Mat(height, width, CV_8UC3, kPaper);
-    putLines(sheet.picture, title, cv::Point(kBorder, kBorder), kTitleScale, kInk);
+} // namespace
+
+std::vector<KaryogramPlacement> karyogramLayout(const ImageResult& image,
+                                                const std::vector<StraightenedChromosome>& straightened)
+{
+    Layout layout;
+    layOut(image, straightened, layout);
+    return layout.placements;
+}
+
+KaryogramSheet drawKaryogram(const ImageResult& image, const std::vector<StraightenedChromosome>& straightened)
+{
+    Layout layout;
+    layOut(image, straightened, layout);
+    KaryogramSheet sheet{cv::Mat(layout.size, CV_8U, kPaper), layout.placements};
+    putLines(sheet.picture, layout.title, cv::Point(kBorder, kBorder), kTitleScale, kInk);
     std::size_t placed = 0;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const bool firstOfClass = r == 0 || rows[r - 1].armClass != rows[r].armClass;
+    for (std::size_t r = 0; r < layout.rows.size(); ++r) {
+        const bool firstOfClass = r == 0 || layout.rows[r - 1].armClass != layout.rows[r].armClass;
         if (firstOfClass)
-            putLines(sheet.picture, {armClassName(rows[r].armClass)},
+            putLines(sheet.picture, {armClassName(layout.rows[r].armClass)},
                      cv::Point(kBorder, sheet.placements[placed].centromereY - textSize("m", kClassScale).height / 2),
                      kClassScale, kMuted);
-        for (const Item* item : rows[r].items)
+        for (const Item* item : layout.rows[r].items)
             drawItem(sheet.picture, *item, sheet.placements[placed++]);
     }
-    if (anyNotDrawn)
-        putLines(sheet.picture, footer, cv::Point(kBorder, footerTop), kCaptionScale, kMuted);
+    if (layout.anyNotDrawn)
+        putLines(sheet.picture, layout.footer, cv::Point(kBorder, layout.footerTop), kCaptionScale, kMuted);
     return sheet;
 }
 

@@ -20,7 +20,7 @@ struct KaryogramPlacement {
 
 /// A karyogram sheet and where each drawn chromosome is on it.
 struct KaryogramSheet {
-    cv::Mat picture; ///< BGR
+    cv::Mat picture; ///< 8-bit grey
     std::vector<KaryogramPlacement> placements;
 };
 
@@ -34,5 +34,9 @@ bool wantsKaryogram(const ImageResult& image);
 /// index; the karyotype formula on top, the entries not drawn listed below. Small chromosomes
 /// are shown enlarged by a whole factor (said on top), all of a sheet alike.
 KaryogramSheet drawKaryogram(const ImageResult& image, const std::vector<StraightenedChromosome>& straightened);
+
+/// Where drawKaryogram puts each chromosome, without drawing the sheet.
+std::vector<KaryogramPlacement> karyogramLayout(const ImageResult& image,
+                                                const std::vector<StraightenedChromosome>& straightened);
 
 } // namespace chromosome_analyze

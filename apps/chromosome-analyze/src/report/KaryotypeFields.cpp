@@ -18,7 +18,8 @@ Json straightenedToJson(const StraightenedChromosome& straightened)
         return Json();
     return Json{{"width", straightened.image.cols},
                 {"height", straightened.image.rows},
-                {"centromere_row", straightened.centromereRow}};
+                {"centromere_row", straightened.centromereRow},
+                {"axis_rows", Json::array({straightened.axisStartRow, straightened.axisEndRow})}};
 }
 
 } // namespace
@@ -40,8 +41,9 @@ void addKaryotypeFields(const ImageResult& image, Json& entry)
     const std::string formula = karyotypeFormula(image.chromosomes);
     const auto located = std::count_if(image.chromosomes.begin(), image.chromosomes.end(),
                                        [](const ChromosomeResult& c) { return c.located(); });
-    entry["karyotype"] =
-        Json{{"formula", formula.empty() ? Json() : Json(formula)}, {"automatic", true}, {"chromosomes", located}};
+    entry["karyotype"] = Json{{"formula", formula.empty() ? Json() : Json(formula)},
+                              {"automatic", true},
+                              {"chromosomes", located}};
 }
 
 } // namespace chromosome_analyze

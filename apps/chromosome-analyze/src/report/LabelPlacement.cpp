@@ -1,60 +1,27 @@
 #include "report/LabelPlacement.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cstdlib>
 #include <limits>
-#include <utility>
 
 namespace chromosome_analyze {
 
 namespace {
 
 constexpr int kGap = 2;      // between a label and its object
-constexpr int kReach = 60;   // how far from its object a label may go, in pixels
+constexpr int kReach = 120;  // how far from its object a label may go, in pixels (a leader line joins them)
 constexpr int kGridStep = 3; // spacing of the places tried
 
-// Gap between two boxes along one axis, 0 when their extents overlap.
-int gapBetween(int aStart, int aEnd, int bStart, int bEnd) { return std::max({0, bStart - aEnd, aStart - bEnd}); }
-
-int distanceBetween(cv::Rect a, cv::Rect b)
+// The boxes of `taken` a label placed within reach of `object` could touch.
+std::vector<cv::Rect> boxesNear(cv::Rect object, cv::Size size, const std::vector<cv::Rect>& taken)
 {
-    return std::max(gapBetween(a.x, a.br().x, b.x, b.br().x), gapBetween(a.y, a.br().y, b.y, b.br().y));
-}
-
-// Positions along one axis for a box of `length` next to the extent [start, end): touching it
-// before and after, then farther out, and the positions alongside it, the flush ones included.
-std::vector<int> positionsAlong(int start, int end, int length)
-{
-    std::vector<int> positions{start, end - length};
-    for (int out = kGap; out <= kReach; out += kGridStep) {
-        positions.push_back(start - out - length);
-        positions.push_back(end + out);
-    }
-    for (int at = start - length + kGridStep; at < end; at += kGridStep)
-        positions.push_back(at);
-    return positions;
-}
-
-// Places around `object` for a label of `size`, clear of the object, nearest first; among
-// equally near ones, above before below before beside, then the one nearer its left edge.
-std::vector<cv::Rect> placesAround(cv::Rect object, cv::Size size)
-{
-    std::vector<std::pair<std::array<int, 3>, cv::Rect>> ranked;
-    for (int y : positionsAlong(object.y, object.br().y, size.height))
-        for (int x : positionsAlong(object.x, object.br().x, size.width)) {
-            const cv::Rect place(cv::Point(x, y), size);
-            const int distance = distanceBetween(place, object);
-            if (distance < kGap)
-                continue;
-            const int side = place.br().y <= object.y ? 0 : (place.y >= object.br().y ? 1 : 2);
-            ranked.push_back({{distance, side, std::abs(x - object.x)}, place});
-        }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<cv::Rect> places;
-    for (const auto& entry : ranked)
-        places.push_back(entry.second);
-    return places;
+    const int margin = kReach + std::max(size.width, size.height);
+    const cv::Rect around(object.x - margin, object.y - margin, object.width + 2 * margin,
+                          object.height + 2 * margin);
+    std::vector<cv::Rect> near;
+    for (const cv::Rect& box : taken)
+        if (!(box & around).empty())
+            near.push_back(box);
+    return near;
 }
 
 int coveredArea(cv::Rect place, const std::vector<cv::Rect>& taken)
@@ -73,6 +40,84 @@ cv::Rect insideCanvas(cv::Rect place, cv::Size canvas)
     return place;
 }
 
+// The best place found so far: the first free one ends the search.
+class PlaceSearch {
+public:
+    PlaceSearch(cv::Size canvas, std::vector<cv::Rect> near, cv::Rect fallback)
+        : frame(cv::Point(0, 0), canvas), near(std::move(near)), best(insideCanvas(fallback, canvas))
+    {
+    }
+
+    /// Tries `place`; true once a free place is found.
+    bool tryPlace(cv::Rect place)
+    {
+        if ((place & frame) != place)
+            return false;
+        const int covered = coveredArea(place, near);
+        if (covered < leastCovered) {
+            leastCovered = covered;
+            best = place;
+        }
+        return covered == 0;
+    }
+
+    cv::Rect result() const { return best; }
+
+private:
+    cv::Rect frame;
+    std::vector<cv::Rect> near;
+    cv::Rect best;
+    int leastCovered = std::numeric_limits<int>::max();
+};
+
+// Tries the places of a row at height `y`, left edges from `low` to `high`, nearest to `start` first.
+bool tryRow(PlaceSearch& search, int y, int low, int high, int start, cv::Size size)
+{
+    for (int offset = 0; start - offset >= low || start + offset <= high; offset += kGridStep) {
+        if (start + offset <= high && search.tryPlace({cv::Point(start + offset, y), size}))
+            return true;
+        if (offset > 0 && start - offset >= low && search.tryPlace({cv::Point(start - offset, y), size}))
+            return true;
+    }
+    return false;
+}
+
+// Tries the places at `distance` from `object`: the row above, the row below, then both sides.
+bool tryRing(PlaceSearch& search, cv::Rect object, cv::Size size, int distance)
+{
+    const int left = object.x - distance - size.width;
+    const int right = object.br().x + distance;
+    if (tryRow(search, object.y - distance - size.height, left, right, object.x, size) ||
+        tryRow(search, object.br().y + distance, left, right, object.x, size))
+        return true;
+    // Beside: the tops strictly between the two rows, from the object's top down, then up.
+    const int highest = object.y - distance - size.height + 1;
+    const int lowest = object.br().y + distance - 1;
+    for (int offset = 0; object.y - offset >= highest || object.y + offset <= lowest; offset += kGridStep) {
+        const int tops[] = {object.y + offset, object.y - offset};
+        for (int k = 0; k < (offset == 0 ? 1 : 2); ++k) {
+            const int top = tops[k];
+            if (top < highest || top > lowest)
+                continue;
+            if (search.tryPlace({cv::Point(right, top), size}) || search.tryPlace({cv::Point(left, top), size}))
+                return true;
+        }
+    }
+    return false;
+}
+
+cv::Rect placeOne(const LabelRequest& request, cv::Size canvas, const std::vector<cv::Rect>& taken)
+{
+    const cv::Rect object = request.object;
+    const cv::Size size = request.size;
+    PlaceSearch search(canvas, boxesNear(object, size, taken),
+                       {cv::Point(object.x, object.y - kGap - size.height), size});
+    for (int distance = kGap; distance <= kReach; distance += kGridStep)
+        if (tryRing(search, object, size, distance))
+            break;
+    return search.result();
+}
+
 } // namespace
 
 std::vector<cv::Rect> placeLabels(const std::vector<LabelRequest>& requests, cv::Size canvas,
@@ -80,24 +125,9 @@ std::vector<cv::Rect> placeLabels(const std::vector<LabelRequest>& requests, cv:
 {
     std::vector<cv::Rect> taken = keepClear;
     std::vector<cv::Rect> placed;
-    const cv::Rect frame(cv::Point(0, 0), canvas);
     for (const LabelRequest& request : requests) {
-        const std::vector<cv::Rect> places = placesAround(request.object, request.size);
-        cv::Rect best = insideCanvas(places.front(), canvas);
-        int leastCovered = std::numeric_limits<int>::max();
-        for (const cv::Rect& place : places) {
-            if ((place & frame) != place)
-                continue;
-            const int covered = coveredArea(place, taken);
-            if (covered < leastCovered) {
-                leastCovered = covered;
-                best = place;
-            }
-            if (covered == 0)
-                break;
-        }
-        placed.push_back(best);
-        taken.push_back(best);
+        placed.push_back(placeOne(request, canvas, taken));
+        taken.push_back(placed.back());
     }
     return placed;
 }

@@ -11,6 +11,13 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The page data's call up to its chromosomes. The entry is handed over as its JSON line, so that
+// the page reads exactly what the report holds.
+std::string loadCallStart(const std::string& outputName, const std::string& entryLine)
+{
+    return "chromosomePage.load(" + jsonLine(Json(outputName)) + ", " + entryLine + ", ";
+}
+
 // Small grey pictures: the fastest level already packs them to a few hundred bytes.
 constexpr int kPngLevel = 1;
 
@@ -38,6 +45,8 @@ Json pictureToJson(const StraightenedChromosome& straightened)
     return "data:image/png;base64," + base64(encodePng(straightened.image, kPngLevel));
 }
 
+Json boxToJson(const cv::Rect& box) { return Json::array({box.x, box.y, box.width, box.height}); }
+
 } // namespace
 
 std::string base64(const std::vector<unsigned char>& bytes)
@@ -58,19 +67,33 @@ std::string base64(const std::vector<unsigned char>& bytes)
     return text;
 }
 
-std::string pageDataScript(const ImageResult& image, const std::string& entryLine)
+std::string pageDataScript(const ImageResult& image, const std::string& entryLine,
+                           const std::vector<KaryogramPlacement>& onSheet)
 {
     Json chromosomes = Json::array();
     for (std::size_t i = 0; i < image.chromosomes.size(); ++i) {
         const ChromosomeResult& chromosome = image.chromosomes[i];
-        chromosomes.push_back(
-            Json{{"id", chromosome.id},
-                 {"profiles", profilesToJson(chromosome.sections)},
-                 {"straightened", i < image.straightened.size() ? pictureToJson(image.straightened[i]) : Json()}});
+        Json extra{{"id", chromosome.id}, {"profiles", profilesToJson(chromosome.sections)}};
+        const auto placed = std::find_if(onSheet.begin(), onSheet.end(),
+                                         [&](const KaryogramPlacement& p) { return p.id == chromosome.id; });
+        // The sheet already holds the picture: the page shows that part of it.
+        if (placed != onSheet.end())
+            extra["sheet_box"] = boxToJson(placed->chromosome);
+        else
+            extra["straightened"] = i < image.straightened.size() ? pictureToJson(image.straightened[i]) : Json();
+        chromosomes.push_back(std::move(extra));
     }
-    // The entry is handed over as its JSON line, so that the page reads exactly what the report holds.
-    return "chromosomePage.load(" + jsonLine(Json(image.outputName)) + ", " + entryLine + ", " + jsonLine(chromosomes) +
-           ");\n";
+    return loadCallStart(image.outputName, entryLine) + jsonLine(chromosomes) + ");\n";
+}
+
+std::optional<std::string> renamedPageData(const std::string& script, const std::string& oldName,
+                                           const std::string& oldLine, const std::string& newName,
+                                           const std::string& newLine)
+{
+    const std::string start = loadCallStart(oldName, oldLine);
+    if (script.compare(0, start.size(), start) != 0)
+        return std::nullopt;
+    return loadCallStart(newName, newLine) + script.substr(start.size());
 }
 
 } // namespace chromosome_analyze

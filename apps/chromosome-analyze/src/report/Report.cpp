@@ -33,6 +33,12 @@ Json candidateToJson(const Candidate& candidate)
     return Json{{"point", pointToJson(candidate.point)}, {"confidence", candidate.confidence}};
 }
 
+// Why the centromere is at a tip: the short arm then ends where it starts, at `p_arm_end`.
+Json terminalToJson(const TerminalCentromere& terminal)
+{
+    return Json{{"evidence", terminal.evidence}, {"from_tip", terminal.fromTip}};
+}
+
 Json messagesToJson(const ChromosomeResult& chromosome)
 {
     return Json{{"errors", chromosome.errors}, {"warnings", chromosome.warnings}, {"infos", chromosome.infos}};
@@ -57,6 +63,7 @@ Json chromosomeToJson(const ChromosomeResult& chromosome)
     entry["first"] = located ? candidateToJson(chromosome.first) : Json();
     entry["second"] = located ? candidateToJson(chromosome.second) : Json();
     entry["ranking"] = located ? Json(chromosome.ranking) : Json();
+    entry["terminal"] = located && chromosome.terminal ? terminalToJson(*chromosome.terminal) : Json();
     entry["centromeric_index"] = located ? Json(chromosome.centromericIndex) : Json();
     entry["arm_lengths"] = located ? Json::array({chromosome.shortArm, chromosome.longArm}) : Json();
     entry["p_arm_end"] = located ? pointToJson(chromosome.shortArmEnd) : Json();
@@ -90,6 +97,19 @@ std::string utcNow()
     return text.data();
 }
 
+const char* polaritySettingName(Polarity polarity)
+{
+    switch (polarity) {
+    case Polarity::Bright:
+        return "bright";
+    case Polarity::Dark:
+        return "dark";
+    case Polarity::Automatic:
+        break;
+    }
+    return "automatic";
+}
+
 Json optionalPath(const std::filesystem::path& path) { return path.empty() ? Json() : Json(pathText(path)); }
 
 Json settingsToJson(const AnalysisSettings& settings, const std::filesystem::path& mask,
@@ -99,7 +119,7 @@ Json settingsToJson(const AnalysisSettings& settings, const std::filesystem::pat
                 {"sigma", settings.gaussSigma ? Json(*settings.gaussSigma) : Json()},
                 {"mean", settings.gaussMean},
                 {"max_offset", settings.maxOffset ? Json(*settings.maxOffset) : Json()},
-                {"bright", settings.brightOnDark},
+                {"polarity", polaritySettingName(settings.polarity)},
                 {"min_area", settings.minArea},
                 {"profiles", settings.profiles},
                 {"overlay", settings.overlay},
@@ -125,12 +145,19 @@ Summary& Summary::operator+=(const Summary& other)
 RunInfo newRun(const AnalysisSettings& settings, const std::filesystem::path& mask,
                const std::filesystem::path& maskFolder)
 {
-    return {randomRunId(), utcNow(), settingsToJson(settings, mask, maskFolder), settings.overlay, settings.karyogram};
+    return {randomRunId(), utcNow(), settingsToJson(settings, mask, maskFolder), settings.overlay,
+            settings.karyogram};
+}
+
+RunInfo newRun(const Json& settings, const std::string& version)
+{
+    const auto isOn = [&settings](const char* key) { return settings.contains(key) && settings[key] == true; };
+    return {randomRunId(), utcNow(), settings, isOn("overlay"), isOn("karyogram"), version};
 }
 
 Json runToJson(const RunInfo& run)
 {
-    return Json{{"id", run.id}, {"started", run.started}, {"settings", run.settings}};
+    return Json{{"id", run.id}, {"started", run.started}, {"version", run.version}, {"settings", run.settings}};
 }
 
 Json imageToJson(const ImageResult& image, const RunInfo& run)
@@ -142,6 +169,8 @@ Json imageToJson(const ImageResult& image, const RunInfo& run)
     entry["width"] = image.width;
     entry["height"] = image.height;
     entry["error"] = image.error.empty() ? Json() : Json(image.error);
+    entry["polarity"] = image.polarity ? Json(polarityName(image.polarity->bright)) : Json();
+    entry["polarity_decided_by"] = image.polarity ? Json(image.polarity->decidedBy) : Json();
     const bool karyogram = run.karyogram && wantsKaryogram(image);
     entry["outputs"] = {{"report", imageReportFile(image.outputName)},
                         {"overlay", overlay ? Json(overlayFile(image.outputName)) : Json()},
@@ -162,6 +191,8 @@ Json notAnalysedToJson(const std::string& file, const RunInfo& run, const std::s
                 {"width", 0},
                 {"height", 0},
                 {"error", reason},
+                {"polarity", Json()},
+                {"polarity_decided_by", Json()},
                 {"outputs", Json()},
                 {"chromosomes", Json::array()}};
 }

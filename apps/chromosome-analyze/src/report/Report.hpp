@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Version.hpp"
 #include "run/ImageAnalysis.hpp"
 #include <analysis/Settings.hpp>
 
@@ -22,20 +23,25 @@ struct Summary {
     Summary& operator+=(const Summary& other);
 };
 
-/// What identifies a run: a random id, its start (UTC, ISO 8601) and its settings as JSON.
+/// What identifies a run: a random id, its start (UTC, ISO 8601), its settings as JSON and the
+/// version of the program that made it.
 struct RunInfo {
     std::string id;
     std::string started;
     nlohmann::ordered_json settings;
     bool overlay = true;   ///< whether overlays are written
     bool karyogram = true; ///< whether karyogram sheets are written (for spreads)
+    std::string version = kVersion;
 };
 
 /// A new run with `settings`, the mask given for every image and the folder of masks (either may be empty).
 RunInfo newRun(const AnalysisSettings& settings, const std::filesystem::path& mask,
                const std::filesystem::path& maskFolder = {});
 
-/// The "run" object: id, started, settings.
+/// A new run (fresh id, started now) of `version` with settings already in their JSON form.
+RunInfo newRun(const nlohmann::ordered_json& settings, const std::string& version);
+
+/// The "run" object: id, started, version, settings.
 nlohmann::ordered_json runToJson(const RunInfo& run);
 
 /// The report entry of one image (an element of "images"), which is also its per-image file;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "ReportPageTemplate.hpp"
-#include "output/OutputFiles.hpp"
 #include "report/JsonMember.hpp"
+#include "output/OutputFiles.hpp"
 #include "report/Report.hpp"
+#include "ReportPageTemplate.hpp"
 
 namespace chromosome_analyze {
 
@@ -15,6 +15,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kIndexPlaceholder = "/*INDEX*/";
 constexpr const char* kReportSuffix = ".json";
+
 
 // The output name is the per-image report's name without its extension; an image the run
 // stopped before has none.

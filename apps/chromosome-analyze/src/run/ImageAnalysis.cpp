@@ -5,18 +5,6 @@
 
 namespace chromosome_analyze {
 
-namespace {
-
-LoadedImage maskFor(const ImageJob& job, const LoadedImage& image, const AnalysisSettings& settings)
-{
-    LoadedImage mask = job.mask.empty() ? LoadedImage{} : loadMask(job.mask, image.pixels.size());
-    if (mask.error.empty())
-        mask.pixels = chromosomeMask(image, mask.pixels, settings.brightOnDark);
-    return mask;
-}
-
-} // namespace
-
 AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings)
 {
     AnalysedImage analysed;
@@ -31,12 +19,12 @@ AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings
     analysed.grey = image.pixels;
     result.width = image.pixels.cols;
     result.height = image.pixels.rows;
-    const LoadedImage mask = maskFor(job, image, settings);
+    const LoadedImage mask = job.mask.empty() ? LoadedImage{} : loadMask(job.mask, image.pixels.size());
     if (!mask.error.empty()) {
         result.error = mask.error;
         return analysed;
     }
-    static_cast<AnalysisResult&>(result) = analysePixels(image.pixels, mask.pixels, settings);
+    static_cast<AnalysisResult&>(result) = analysePixels(image.pixels, mask.pixels, settings, image.transparent);
     return analysed;
 }
 

@@ -15,6 +15,7 @@
 #include "report/Drawing.hpp"
 #include "report/Karyogram.hpp"
 #include "report/PageData.hpp"
+#include "report/ProfilePlot.hpp"
 #include "report/ReportPage.hpp"
 #include "report/ReportStream.hpp"
 #include "run/Interruption.hpp"
@@ -46,7 +47,7 @@ void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
     if (!settings.profiles)
         return;
     for (const ChromosomeResult& chromosome : result.chromosomes) {
-        const cv::Mat plot = drawProfilePlot(chromosome);
+        const cv::Mat plot = drawProfilePlot(chromosome, std::filesystem::path(result.file).filename().string());
         if (!plot.empty())
             noteFailure(result, writePicture(outDir, profilePlotFile(result.outputName, chromosome.id), plot));
     }
@@ -86,7 +87,11 @@ std::string imageReportLine(ImageResult& result, const RunInfo& run, const std::
 {
     entry = imageToJson(result, run);
     const std::string line = jsonLine(entry);
-    std::string error = writeFileAtomically(outDir, pageDataFile(result.outputName), pageDataScript(result, line));
+    const std::vector<KaryogramPlacement> onSheet = run.karyogram && wantsKaryogram(result)
+                                                        ? karyogramLayout(result, result.straightened)
+                                                        : std::vector<KaryogramPlacement>();
+    std::string error =
+        writeFileAtomically(outDir, pageDataFile(result.outputName), pageDataScript(result, line, onSheet));
     if (error.empty())
         error = writeFileAtomically(outDir, imageReportFile(result.outputName), line + "\n");
     if (error.empty())
@@ -161,7 +166,9 @@ private:
         try {
             Summary counts;
             counts.images = counts.failedImages = 1;
-            record(jsonLine(imageToJson(failedResult(jobs[index], error), setup.run)), counts);
+            const ImageResult failed = failedResult(jobs[index], error);
+            record(jsonLine(imageToJson(failed, setup.run)), counts);
+            noteFailedImage(failed);
         } catch (...) {
             // Nothing is left to record it with; the summary then counts one image fewer.
         }
@@ -182,8 +189,15 @@ private:
         nlohmann::ordered_json entry;
         const std::string line = imageReportLine(result, setup.run, setup.outDir, entry);
         record(line, summaryOf(result), entry);
+        noteFailedImage(result);
         if (setup.onResult)
             setup.onResult(index, result);
+    }
+
+    void noteFailedImage(const ImageResult& result) const
+    {
+        if (setup.onFailure && !result.error.empty())
+            setup.onFailure(result.file, result.error);
     }
 
     void addNotStarted(int signal)

@@ -17,6 +17,9 @@ using ProgressCallback = std::function<void(std::size_t done, std::size_t total)
 /// Called with each analysed image's index in the jobs and its result, from the worker thread.
 using ResultCallback = std::function<void(std::size_t index, const ImageResult& result)>;
 
+/// Called with the file and the reason of each image that could not be analysed, from the worker thread.
+using FailureCallback = std::function<void(const std::string& file, const std::string& error)>;
+
 /// Analyses one image; analyseImage unless a test needs another.
 using ImageAnalyser = std::function<AnalysedImage(const ImageJob& job, const AnalysisSettings& settings)>;
 
@@ -28,6 +31,7 @@ struct RunSetup {
     RunInfo run;
     ProgressCallback progress;
     ResultCallback onResult; ///< may be empty
+    FailureCallback onFailure; ///< may be empty
     ImageAnalyser analyse = analyseImage;
 };
 
