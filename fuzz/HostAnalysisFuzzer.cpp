@@ -16,7 +16,7 @@ namespace {
 
 using namespace chromosome_analyze;
 
-constexpr int kMaxSide = 64;
+constexpr int kMaxSide = 32; // small images keep the harness above a thousand inputs a second
 constexpr int kConnectivity = 8;
 constexpr int kGivenMaskFlag = 1;
 constexpr int kBrightFlag = 2;
@@ -113,6 +113,14 @@ void checkChromosome(const ChromosomeResult& chromosome, int rows, int cols)
 
 } // namespace
 
+// OpenCV's worker threads only spin beside images this small; one thread runs each input at
+// once, as the program's batch workers do.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    cv::setNumThreads(1);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzInput input(data, size);
@@ -126,11 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const AnalysisResult result = analysePixels(grey, mask, settings);
 
     FUZZ_CHECK(result.width == cols && result.height == rows, "image size not recorded");
-    // Without a chromosome the image is an error that still lists what it held; other errors list nothing.
-    if (result.error.empty())
-        FUZZ_CHECK(!result.chromosomes.empty(), "no error and no entries");
-    else if (result.error != "no chromosome found")
-        FUZZ_CHECK(result.chromosomes.empty(), "an unreadable image with entries");
+    // An image without a chromosome is an error that still lists what it holds.
+    const bool anyChromosome =
+        std::any_of(result.chromosomes.begin(), result.chromosomes.end(),
+                    [](const ChromosomeResult& c) { return c.kind == ComponentKind::Chromosome; });
+    FUZZ_CHECK(result.error.empty() == anyChromosome, "error and entries disagree");
     // A component is one entry, or several when it is split into the chromosomes it holds.
     if (!mask.empty() && result.error.empty())
         FUZZ_CHECK(result.chromosomes.size() >= componentCount(mask, settings.minArea),

@@ -4,9 +4,11 @@ front to back, little-endian). Each seed is one plain case a host could hand the
 good or bad, from which the fuzzer mutates. Rerun after changing a harness's layout:
     python3 fuzz/make-seeds.py
 """
+import json
 import math
 import pathlib
 import struct
+import zlib
 
 HERE = pathlib.Path(__file__).resolve().parent
 
@@ -140,7 +142,7 @@ def host_seed(rows, cols, flags, grey, mask=b"", window=20, sigma=6.0, offset=12
 
 
 def host_seeds():
-    rows, cols = 40, 24
+    rows, cols = 32, 24
     grey, mask = chromosome_images(rows, cols, rows // 2)
     dots = bytes(255 if y % 4 == 1 and x % 4 == 1 else 0 for y in range(16) for x in range(16))
     noise = bytes((y * 37 + x * 53) % 256 for y in range(32) for x in range(32))
@@ -156,8 +158,137 @@ def host_seeds():
     }
 
 
-def write(harness, seeds):
-    folder = HERE / "corpus" / harness
+# Image decoding harness: one byte picks the pixel limit (ImageDecodingFuzzer.cpp's kLimits),
+# the rest is the file.
+LIMIT_16, LIMIT_4096, LIMIT_MEGA = 1, 2, 4
+# An 8 x 6 grey JPEG (baseline, quality 95), made once by an encoder.
+SMALL_JPEG = bytes.fromhex(
+    "ffd8ffe000104a46494600010100000100010000ffdb0043000201010101010201010102020202020403020202020504040304060506060605060606070908060709070606080b08090a0a0a0a0a06080b0c0b0a0c090a0a0affc0000b080006000801011100ffc4001f0000010501010101010100000000000000000102030405060708090a0bffc400b5100002010303020403050504040000017d01020300041105122131410613516107227114328191a1082342b1c11552d1f02433627282090a161718191a25262728292a3435363738393a434445464748494a535455565758595a636465666768696a737475767778797a838485868788898a92939495969798999aa2a3a4a5a6a7a8a9aab2b3b4b5b6b7b8b9bac2c3c4c5c6c7c8c9cad2d3d4d5d6d7d8d9dae1e2e3e4e5e6e7e8e9eaf1f2f3f4f5f6f7f8f9faffda0008010100003f00eebe127fc1b89f007f75fbfd2fb7fcbbb7ff00135fffd9")
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def png_file(width, height, colour_type=0, depth=8, rows=None):
+    channels = {0: 1, 2: 3, 4: 2, 6: 4}[colour_type]
+    if rows is None:
+        rows = [bytes((x * 29 + y * 7) % 256 for x in range(width * channels)) for y in range(height)]
+    raw = b"".join(b"\x00" + row for row in rows)
+    header = struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", zlib.compress(raw))
+            + png_chunk(b"IEND", b""))
+
+
+def bmp_file(width, height, stored_height=None):
+    stride = (width * 3 + 3) // 4 * 4
+    pixels = b"".join(bytes((x * 11 + y * 5) % 256 for x in range(width * 3)).ljust(stride, b"\x00")
+                      for y in range(height))
+    info = struct.pack("<IiiHHIIiiII", 40, width, height if stored_height is None else stored_height, 1, 24, 0,
+                       len(pixels), 2835, 2835, 0, 0)
+    return b"BM" + struct.pack("<IHHI", 14 + 40 + len(pixels), 0, 0, 54) + info + pixels
+
+
+def tiff_file(entries, data):
+    """A little-endian TIFF of LONG entries in the given order (duplicates kept), `data` at 512."""
+    body = b"II*\x00" + struct.pack("<I", 8) + struct.pack("<H", len(entries))
+    for tag, value in entries:
+        body += struct.pack("<HHII", tag, 4, 1, value)
+    return (body + b"\x00" * 4).ljust(512, b"\x00") + data
+
+
+def strip_tiff(width, height, second_width=None):
+    entries = [(256, width)] + ([(256, second_width)] if second_width else [])
+    entries += [(257, height), (258, 8), (259, 1), (262, 1), (273, 512), (277, 1), (278, height), (279, width * height)]
+    return tiff_file(entries, bytes((i * 13) % 256 for i in range(width * height)))
+
+
+def decoding_seeds():
+    jpeg = SMALL_JPEG
+    return {
+        "png-grey": bytes([LIMIT_MEGA]) + png_file(8, 6),
+        "png-colour-alpha": bytes([LIMIT_MEGA]) + png_file(5, 4, colour_type=6),
+        "jpeg-grey": bytes([LIMIT_MEGA]) + jpeg,
+        "tiff-strip": bytes([LIMIT_MEGA]) + strip_tiff(8, 6),
+        "bmp-colour": bytes([LIMIT_MEGA]) + bmp_file(7, 5),
+        "bmp-top-down": bytes([LIMIT_MEGA]) + bmp_file(7, 5, stored_height=-5),
+        "pgm-binary": bytes([LIMIT_MEGA]) + b"P5\n# seed\n4 3\n255\n" + bytes(range(0, 240, 20)),
+        "ppm-text": bytes([LIMIT_MEGA]) + b"P3 2 1 255 1 2 3 250 251 252\n",
+        "pbm-binary": bytes([LIMIT_MEGA]) + b"P4\n9 2\n\xa5\x80\x0f\x00",
+        "png-over-limit": bytes([LIMIT_16]) + png_file(8, 6),
+    }
+
+
+def decoding_regressions():
+    """The headers that once talked past the size check, and damaged files once taken as good."""
+    jpeg = SMALL_JPEG
+    flipped = bytearray(jpeg)
+    for i in range(len(jpeg) // 2, len(jpeg) - 2, 7):
+        flipped[i] ^= 0xFF
+    tile = [(256, 16), (257, 16), (258, 8), (259, 1), (262, 1), (277, 1), (322, 32768), (323, 32752), (324, 512),
+            (325, 256)]
+    return {
+        "tiff-width-twice": bytes([LIMIT_4096]) + strip_tiff(100, 60, second_width=1),
+        "tiff-tile-far-beyond-the-image": bytes([LIMIT_MEGA]) + tiff_file(tile, bytes(256)),
+        "png-2-32-squared": bytes([LIMIT_16]) + png_file(1, 1)[:16] + png_chunk(
+            b"IHDR", struct.pack(">IIBBBBB", 0xFFFFFFFF, 0xFFFFFFFF, 8, 0, 0, 0, 0))[4:] + png_chunk(b"IEND", b""),
+        "png-padded": bytes([LIMIT_MEGA]) + png_file(8, 6) + bytes(4096),
+        "png-16-bit": bytes([LIMIT_MEGA]) + png_file(2, 2, depth=16, rows=[bytes(4), bytes(4)]),
+        "pgm-ten-digits": bytes([LIMIT_16]) + b"P5 9999999999 9999999999 255\n",
+        "pgm-nine-digits": bytes([LIMIT_16]) + b"P5 999999999 999999999 255\n",
+        "pbm-without-rows": bytes([LIMIT_MEGA]) + b"P43 00 P4 \xff\xff\xff\x0f\x00",
+        "pgm-longer-than-its-file": bytes([LIMIT_MEGA]) + b"P5 300 300 255\nabc",
+        "bmp-rows-beyond-the-file": bytes([LIMIT_MEGA]) + bmp_file(7, 5)[:-40],
+        "jpeg-cut-at-half": bytes([LIMIT_MEGA]) + jpeg[: len(jpeg) // 2],
+        "jpeg-flipped-bytes": bytes([LIMIT_MEGA]) + bytes(flipped),
+    }
+
+
+# Resume reader harness: a per-image file's text, judged for "cell.png" with the fingerprint and
+# settings of ResumeReaderFuzzer.cpp.
+RESUME_INPUT = {"bytes": 4, "modified_ns": 1, "changed_ns": 2}
+RESUME_SETTINGS = {"window": 20}
+
+
+def resume_entry(**changes):
+    chromosome = {"id": 1, "bbox": [1, 2, 3, 4], "kind": "chromosome", "status": 0}
+    entry = {"run": {"id": "seed", "started": "2026-01-01T00:00:00Z", "settings": RESUME_SETTINGS},
+             "file": "cell.png", "width": 40, "height": 30, "error": None,
+             "outputs": {"report": "cell.json", "overlay": "cell-overlay.png"},
+             "chromosomes": [chromosome, dict(chromosome, id=2, kind="overlap", status=None)], "input": RESUME_INPUT}
+    for key, value in changes.items():
+        if key == "status":
+            entry["chromosomes"][0]["status"] = value
+        else:
+            entry[key] = value
+    return entry
+
+
+def resume_text(entry, raw=None):
+    return ((raw if raw is not None else json.dumps(entry, separators=(",", ":"))) + "\n").encode()
+
+
+def resume_seeds():
+    return {"whole": resume_text(resume_entry()), "failed-chromosome": resume_text(resume_entry(status=-3))}
+
+
+def resume_regressions():
+    """Per-image files that resume once took back, or must never take back."""
+    whole = json.dumps(resume_entry(), separators=(",", ":"))
+    return {
+        "status-1e300": resume_text(None, whole.replace('"status":0', '"status":1e300')),
+        "height-1e400": resume_text(None, whole.replace('"height":30', '"height":1e400')),
+        "width-as-text": resume_text(resume_entry(width="40")),
+        "failed-image": resume_text(resume_entry(error="cannot write cell-overlay.png: No space left on device")),
+        "input-changed": resume_text(resume_entry(input=dict(RESUME_INPUT, changed_ns=3))),
+        "another-file": resume_text(resume_entry(file="caf\\x5CxE9.png")),
+        "cut-short": resume_text(None, whole[: len(whole) // 2]),
+        "no-newline": resume_text(resume_entry())[:-1],
+    }
+
+
+def write(harness, seeds, kind="corpus"):
+    folder = HERE / kind / harness
     folder.mkdir(parents=True, exist_ok=True)
     for old in folder.iterdir():
         old.unlink()
@@ -169,3 +300,7 @@ if __name__ == "__main__":
     write("centromere_fuzzer", centromere_seeds())
     write("interpolation_fuzzer", interpolation_seeds())
     write("host_analysis_fuzzer", host_seeds())
+    write("image_decoding_fuzzer", decoding_seeds())
+    write("image_decoding_fuzzer", decoding_regressions(), "regressions")
+    write("resume_reader_fuzzer", resume_seeds())
+    write("resume_reader_fuzzer", resume_regressions(), "regressions")

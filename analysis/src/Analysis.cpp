@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "AnalysisStop.hpp"
 #include "components/ReadingOrder.hpp"
 #include "components/SpreadComponents.hpp"
 #include "mask/MaskDerivation.hpp"
@@ -18,7 +19,7 @@ constexpr const char* kMaskNotFitting = "the mask is not 8-bit single-channel of
 constexpr const char* kTransparencyNotFitting =
     "the transparent pixels are not 8-bit single-channel of the image's size";
 constexpr const char* kNoChromosome = "no chromosome found";
-constexpr const char* kInterrupted = "interrupted";
+constexpr const char* kStopped = "not analysed: the run was stopped while the image was analysed";
 
 // The image with chromosomes bright, whatever their polarity.
 cv::Mat inkOf(const cv::Mat& grey, bool brightOnDark)
@@ -71,11 +72,6 @@ cv::Mat chromosomeMask(const cv::Mat& grey, const cv::Mat& mask, bool bright, co
     return chromosomes;
 }
 
-bool cancelled(const AnalysisSettings& settings)
-{
-    return settings.cancel != nullptr && settings.cancel->load(std::memory_order_relaxed);
-}
-
 // Why `grey` and `mask` cannot be analysed, or nothing.
 const char* inputProblem(const cv::Mat& grey, const cv::Mat& mask, const cv::Mat& transparent)
 {
@@ -95,6 +91,30 @@ AnalysisResult failed(AnalysisResult result, const char* error)
     return result;
 }
 
+// The analysis of pixels that passed inputProblem; stopPoint() may leave it at any stage.
+AnalysisResult analyseReadable(AnalysisResult result, const cv::Mat& grey, const cv::Mat& mask,
+                               const AnalysisSettings& settings, const cv::Mat& transparent)
+{
+    result.polarity = decidePolarity(grey, mask, settings.polarity);
+    const bool bright = result.polarity->bright;
+    const cv::Mat chromosomes = chromosomeMask(grey, mask, bright, transparent);
+    stopPoint();
+    const std::vector<ComponentFrame> frames =
+        inReadingOrder(spreadComponents(inkOf(grey, bright), chromosomes, settings.minArea));
+    // What was found is listed even when none of it is a chromosome, so that the report says
+    // what the image held instead.
+    if (!holdsChromosome(frames))
+        result.error = kNoChromosome;
+    for (const ComponentFrame& frame : frames) {
+        stopPoint();
+        result.chromosomes.push_back(frame.component().kind == ComponentKind::Chromosome
+                                         ? analyseChromosome(grey, frame, settings)
+                                         : describeUnanalysed(frame.component()));
+    }
+    result.straightened = straightenAll(grey, result.chromosomes);
+    return result;
+}
+
 } // namespace
 
 AnalysisResult analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSettings& settings,
@@ -105,25 +125,12 @@ AnalysisResult analysePixels(const cv::Mat& grey, const cv::Mat& mask, const Ana
     result.height = grey.rows;
     if (const char* problem = inputProblem(grey, mask, transparent))
         return failed(result, problem);
-    if (cancelled(settings))
-        return failed(result, kInterrupted);
-    result.polarity = decidePolarity(grey, mask, settings.polarity);
-    const bool bright = result.polarity->bright;
-    const std::vector<ComponentFrame> frames = inReadingOrder(
-        spreadComponents(inkOf(grey, bright), chromosomeMask(grey, mask, bright, transparent), settings.minArea));
-    // What was found is listed even when none of it is a chromosome, so that the report says
-    // what the image held instead.
-    if (!holdsChromosome(frames))
-        result.error = kNoChromosome;
-    for (const ComponentFrame& frame : frames) {
-        if (cancelled(settings))
-            return failed(result, kInterrupted);
-        result.chromosomes.push_back(frame.component().kind == ComponentKind::Chromosome
-                                         ? analyseChromosome(grey, frame, settings)
-                                         : describeUnanalysed(frame.component()));
+    const AnalysisStopScope stopScope(settings.stop);
+    try {
+        return analyseReadable(result, grey, mask, settings, transparent);
+    } catch (const AnalysisStopped&) {
+        return failed(result, kStopped);
     }
-    result.straightened = straightenAll(grey, result.chromosomes);
-    return result;
 }
 
 } // namespace chromosome_analyze

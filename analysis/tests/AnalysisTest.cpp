@@ -61,12 +61,13 @@ TEST(Analysis, InputsItCannotReadAreAnImageError)
     }
 }
 
-TEST(Analysis, RaisedCancelFlagInterruptsTheImage)
+TEST(Analysis, RaisedStopFlagGivesTheImageUp)
 {
-    const std::atomic<bool> cancel{true};
+    const std::atomic<bool> stop{true};
     AnalysisSettings settings;
-    settings.cancel = &cancel;
+    settings.stop = &stop;
     const AnalysisResult result = analysePixels(sampleGrey(), cv::Mat(), settings);
-    EXPECT_EQ(result.error, "interrupted");
+    EXPECT_EQ(result.error, "not analysed: the run was stopped while the image was analysed");
     EXPECT_TRUE(result.chromosomes.empty());
+    EXPECT_TRUE(result.straightened.empty());
 }

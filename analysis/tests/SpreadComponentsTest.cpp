@@ -58,6 +58,8 @@ TEST(SpreadComponents, TouchingChromosomesAreSplitInTwo)
         {"end to end", {{40, 100}, {40, 150}}, {{41, 161}, {46, 205}}},
         {"side by side", {{120, 100}, {120, 160}}, {{131, 100}, {131, 150}}},
         {"T", {{200, 130}, {250, 130}}, {{225, 80}, {225, 119}}},
+        // Together smaller than a typical chromosome, so not too large for one.
+        {"short ones end to end", {{80, 100}, {80, 112}}, {{81, 123}, {81, 135}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

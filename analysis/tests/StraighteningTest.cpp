@@ -48,6 +48,7 @@ SyntheticBar barFrom(cv::Point2d pEnd, cv::Point2d direction, bool axisFromShort
     if (!axisFromShortArm)
         std::reverse(c.axis.begin(), c.axis.end());
     c.first.point = cv::Point(cvRound(centromere.x), cvRound(centromere.y));
+    c.centromere = c.first.point;
     c.shortArmEnd = cv::Point(cvRound(pEnd.x), cvRound(pEnd.y));
     c.axisLength = kLength;
     c.shortArm = kShortArm;
@@ -105,6 +106,7 @@ TEST(Straightening, CentromereAtATipIsOnTheTopRow)
     // centromere the arms were measured from.
     SyntheticBar bar = barFrom({100, 150}, {0, -1}, false);
     bar.chromosome.terminal = TerminalCentromere{false, 0.5};
+    bar.chromosome.centromere = bar.chromosome.shortArmEnd; // as the measurement sets it for a terminal one
     const StraightenedChromosome straight = straighten(bar.grey, bar.chromosome);
     ASSERT_FALSE(straight.image.empty());
     EXPECT_LE(straight.centromereRow, kMargin + kHalfWidth);

@@ -43,8 +43,18 @@ bool rowsContiguous(const py::array& array)
     return array.strides(1) == channels && array.strides(0) >= array.shape(1) * channels;
 }
 
-ImageView viewOf(py::array array)
+// OpenCV holds rows, columns and a row's values in an int: a larger array would be cut short.
+void checkFitsImage(const py::array& array, const char* name)
 {
+    const py::ssize_t channels = array.ndim() == kColourDimensions ? array.shape(2) : 1;
+    if (array.shape(0) > INT_MAX || array.shape(1) > INT_MAX / channels)
+        throw py::value_error(std::string(name) + " is too large: shape " + shapeText(array) +
+                              ", rows and columns times channels must each be below 2**31");
+}
+
+ImageView viewOf(py::array array, const char* name)
+{
+    checkFitsImage(array, name);
     if (!rowsContiguous(array))
         array = py::array::ensure(array, py::array::c_style);
     const int rows = static_cast<int>(array.shape(0));
@@ -84,7 +94,7 @@ ImageView greyImageFrom(const py::handle& object, const char* name)
     if (array.ndim() != kGreyDimensions)
         throw py::value_error(std::string(name) + " must be a 2-D array (rows, columns), got shape " +
                               shapeText(array));
-    return viewOf(std::move(array));
+    return viewOf(std::move(array), name);
 }
 
 ImageView eightBitImageFrom(const py::handle& object, const char* name)
@@ -99,7 +109,7 @@ ImageView eightBitImageFrom(const py::handle& object, const char* name)
                               shapeText(array));
     if (array.size() == 0)
         throw py::value_error(std::string(name) + " has no pixels: shape " + shapeText(array));
-    return viewOf(std::move(array));
+    return viewOf(std::move(array), name);
 }
 
 std::vector<cv::Point> pointsFrom(const py::handle& object, const char* name)

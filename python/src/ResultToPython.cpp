@@ -107,6 +107,9 @@ py::dict chromosomeEntry(const ChromosomeResult& chromosome)
     entry["second"] = located ? py::object(candidate(chromosome.second)) : py::none();
     entry["ranking"] = located ? number(chromosome.ranking) : py::none();
     entry["terminal"] = located && chromosome.terminal ? terminal(*chromosome.terminal) : py::none();
+    entry["centromere_point"] = located ? py::object(point(chromosome.centromere)) : py::none();
+    entry["centromere_cue"] = located ? py::object(py::str(chromosome.centromereCue)) : py::none();
+    entry["confidence"] = located ? number(chromosome.confidence) : py::none();
     entry["centromeric_index"] = located ? number(chromosome.centromericIndex) : py::none();
     entry["arm_lengths"] =
         located ? py::object(py::make_tuple(number(chromosome.shortArm), number(chromosome.longArm)).cast<py::list>())

@@ -11,7 +11,7 @@ import chromosome_analysis as ca
 
 # The program's entry names its run and the files it read and wrote; analyze reads pixels and
 # writes nothing.
-PROGRAM_ONLY_KEYS = {"run", "file", "outputs"}
+PROGRAM_ONLY_KEYS = {"run", "file", "outputs", "input"}
 
 
 def _sample(sample_path):

@@ -34,6 +34,12 @@ BAD_ARRAYS = [
     (lambda: ca.analyze(GREY, MASK[:, :30]), ValueError, "mask is 20 x 30 pixels, the image 20 x 40"),
     (lambda: ca.analyze(GREY, MASK.astype(np.int32)), TypeError, "mask must be a uint8 array, got dtype int32"),
     (lambda: ca.analyze(GREY, sigma="wide"), TypeError, "incompatible function arguments"),
+    # Sizes beyond an int, as views of one byte: once cut to 5 columns or refused by OpenCV.
+    (lambda: ca.analyze(np.broadcast_to(np.uint8(0), (1, 2**32 + 5))), ValueError,
+     "image is too large: shape (1, 4294967301)"),
+    (lambda: ca.analyze(np.broadcast_to(np.uint8(0), (1, 2**31 + 5))), ValueError, "shape (1, 2147483653)"),
+    (lambda: ca.analyze(np.broadcast_to(np.uint8(0), (1, 2**30, 3))), ValueError, "shape (1, 1073741824, 3)"),
+    (lambda: _locate(grey=np.broadcast_to(np.uint8(0), (2**31, 1))), ValueError, "grey is too large: shape (2147483648, 1)"),
 ]
 
 

@@ -19,7 +19,7 @@ namespace chromosome_analyze {
 /// background's grey, so that neighbours never show.
 struct StraightenedChromosome {
     cv::Mat image;          ///< 8-bit grey; empty when the chromosome has no located centromere
-    int centromereRow = -1; ///< the row of the first candidate, -1 when empty
+    int centromereRow = -1; ///< the row of the decided centromere, -1 when empty
     int axisStartRow = -1;  ///< the row of the search axis's first point (where its profiles start)
     int axisEndRow = -1;    ///< the row of its last point; above axisStartRow when the picture was turned
 };
@@ -51,7 +51,7 @@ struct AnalysisResult {
 /// inside; empty: derived from `grey` with the polarity read from it unless the settings force
 /// one), in reading order, and analyses each of them. `transparent` (empty, or 8-bit of the same
 /// size, as greyPixels gives it) is background whatever its grey. Never throws: a wrong input,
-/// an image without chromosomes or an interruption (settings.cancel) is reported in `error`.
+/// an image without chromosomes or a stop (settings.stop) is reported in `error`.
 ANALYSIS_EXPORT AnalysisResult analysePixels(const cv::Mat& grey, const cv::Mat& mask, const AnalysisSettings& settings,
                                              const cv::Mat& transparent = cv::Mat());
 

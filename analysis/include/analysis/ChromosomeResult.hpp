@@ -51,6 +51,9 @@ struct ChromosomeResult {
     Candidate first;
     Candidate second;
     double ranking = 0.0;
+    cv::Point centromere;                       ///< where the host decided the centromere lies: the arms meet there
+    std::string centromereCue;                  ///< which cue decided it
+    double confidence = 0.0;                    ///< 0-1: how surely the centromere is there
     std::optional<TerminalCentromere> terminal; ///< set when the centromere is at a tip; the arms follow it
     double centromericIndex = 0.0;
     double shortArm = 0.0;

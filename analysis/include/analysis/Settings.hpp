@@ -34,9 +34,10 @@ struct AnalysisSettings {
     bool overlay = true;
     bool karyogram = true;                      ///< a karyogram sheet for every spread
     std::int64_t maxPixels = kDefaultMaxPixels; ///< larger images are refused before decoding
-    /// Read between chromosomes: once it holds true the analysis stops and reports the image as
-    /// interrupted. Null: never stopped. The flag must outlive the call.
-    const std::atomic<bool>* cancel = nullptr;
+    /// Once it holds true the analysis under way gives up and reports the image as not analysed
+    /// (none: never); read between the stages and in every loop that grows with the image. The
+    /// flag must outlive the call.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 /// The settings one chromosome's centromere search runs with.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "AnalysisStop.hpp"
 #include "Median.hpp"
 #include "components/ComponentClassification.hpp"
 #include "components/ComponentShape.hpp"
@@ -22,6 +23,10 @@ constexpr double kJoinedAreaShare = 1.5;
 constexpr double kMaxSplitAreaFactor = 200.0;
 // Fewer components than this are no spread to take a median of.
 constexpr std::size_t kMinSpreadComponents = 5;
+// In a spread, a piece this share of the typical chromosome's area is tested for splitting as
+// well: two small chromosomes touching end to end are no larger than one typical one. A crop
+// holds one chromosome, whatever its size.
+constexpr double kSpreadSplitAreaShare = 0.6;
 // When the background taken in by the mask covers this much of the frame, the threshold has
 // not told chromosomes from background (a frame of noise, say): what else it found is debris.
 constexpr double kUnseparatedShare = 0.25;
@@ -45,6 +50,18 @@ SpreadScale typicalOf(const std::vector<ComponentShape>& shapes)
     return {2.0 * median(halfWidths), median(areas)};
 }
 
+bool isSpread(const std::vector<ComponentFrame>& frames)
+{
+    return static_cast<std::size_t>(std::count_if(frames.begin(), frames.end(), [](const ComponentFrame& f) {
+               return f.component().kind == ComponentKind::Chromosome;
+           })) >= kMinSpreadComponents;
+}
+
+bool worthSplitting(const ComponentShape& shape, const SpreadScale& scale, bool spread)
+{
+    return mayHoldSeveral(shape, scale) || (spread && shape.area > kSpreadSplitAreaShare * scale.area);
+}
+
 // The typical chromosome of the spread's components, and the typical area of those that are rods.
 SpreadScale typicalScale(const std::vector<ComponentFrame>& frames)
 {
@@ -64,8 +81,11 @@ std::vector<ComponentFrame> framesOf(std::vector<Component> components)
 {
     std::vector<ComponentFrame> frames;
     frames.reserve(components.size());
-    for (Component& component : components)
+    for (Component& component : components) {
+        stopPoint();
         frames.emplace_back(std::move(component));
+        frames.back().shape();
+    }
     return frames;
 }
 
@@ -89,6 +109,7 @@ std::vector<cv::Mat> splitMasks(const cv::Mat& ink, const Component& component, 
 std::vector<ComponentFrame> splitCandidates(const cv::Mat& ink, std::vector<ComponentFrame> frames, cv::Size frame,
                                             const SpreadScale& scale)
 {
+    const bool spread = isSpread(frames);
     std::vector<ComponentFrame> pieces;
     for (ComponentFrame& m : frames) {
         const ComponentKind kind = screenComponent(m.component(), m.shape(), frame, scale.width);
@@ -99,7 +120,7 @@ std::vector<ComponentFrame> splitCandidates(const cv::Mat& ink, std::vector<Comp
                                                   m.shape().area <= kMaxSplitAreaFactor * scale.width * scale.width);
         // Only a component too large or too wide for one chromosome is split: a pale band or a
         // constriction of a single one can look like a gap as well.
-        const std::vector<cv::Mat> split = splittable && mayHoldSeveral(m.shape(), scale)
+        const std::vector<cv::Mat> split = splittable && worthSplitting(m.shape(), scale, spread)
                                                ? splitMasks(ink, m.component(), scale)
                                                : std::vector<cv::Mat>{m.component().mask};
         if (split.size() == 1) {

@@ -15,6 +15,9 @@
 #include "measurement/Geometry.hpp"
 #include "measurement/SearchSettings.hpp"
 #include "measurement/SisterTip.hpp"
+#include "measurement/StraightenedSearch.hpp"
+#include "measurement/CentrelineResampling.hpp"
+#include "measurement/WidthMask.hpp"
 #include "skeleton/AxisTracing.hpp"
 
 namespace chromosome_analyze {
@@ -74,6 +77,18 @@ std::vector<cv::Point> withoutRepeats(const std::vector<cv::Point>& points)
         if (unique.empty() || unique.back() != p)
             unique.push_back(p);
     return unique;
+}
+
+// The share of its own contrast at which a bright chromosome's width is measured: the derived
+// mask's outline lies low on the blurred flank, where a neighbour's halo or a bright band
+// widens it and fills the constriction in.
+constexpr double kWidthContrastShare = 0.3;
+
+void narrowToOwnContrast(const LocalFrame& frame, ResampledChromosome& straight)
+{
+    const std::optional<double> level = contrastLevel(frame.grey, frame.mask, kWidthContrastShare);
+    if (level && !straight.grey.empty())
+        straight.mask = narrowedToLevel(straight.mask, straight.grey, *level);
 }
 
 void appendMessages(const MessageQueue& queue, ChromosomeResult& result)
@@ -143,6 +158,10 @@ void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent,
                  ChromosomeResult& result)
 {
     result.axisLength = extent.length;
+    // Too short to straighten: the library's first candidate stands, with no dip measured.
+    result.centromere = result.first.point;
+    result.centromereCue = "combined profile";
+    result.confidence = 0.0;
     double atFirst = arcLengthAt(traced, result.first.point - frame.origin, extent.start.reach);
     result.terminal = sistersMeetAtTip(traced, junctions);
     if (!result.terminal)
@@ -159,6 +178,10 @@ void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent,
     const cv::Point rounded = cv::Point(cvRound(tip.x), cvRound(tip.y)) + frame.origin;
     result.shortArmEnd =
         cv::Point(std::clamp(rounded.x, 0, image.width - 1), std::clamp(rounded.y, 0, image.height - 1));
+    if (result.terminal) {
+        result.centromere = result.shortArmEnd;
+        result.centromereCue = kTerminalEvidence;
+    }
 }
 
 int smoothAxis(const std::vector<cv::Point>& traced, std::vector<cv::Point>& smoothed, ChromosomeResult& result)
@@ -245,6 +268,18 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& co
     const double halfWidth = halfWidthAlong(traced, component.distances());
     result.halfWidth = halfWidth;
     result.settings = searchSettingsFor(settings, halfWidth);
+    const std::vector<cv::Point> inside = withoutRepeats(insideImage(smoothed, frame.origin, grey.size()));
+    ResampledChromosome straight =
+        resampleAlong(frame.grey, frame.mask, centrelineThrough(inside, frame.mask, {extent.start.point, extent.end.point}), result.settings.maxOffset);
+    if (isBrightOnDark(frame.grey, frame.mask))
+        narrowToOwnContrast(frame, straight);
+    if (straight.centreline.size() >= kFewestSearchPoints) {
+        MessageQueue queue;
+        result.status = searchStraightened(straight, frame.origin, halfWidth, result.settings,
+                                           sistersMeetAtTip(traced, junctions), queue, result);
+        appendMessages(queue, result);
+        return result;
+    }
     const std::vector<cv::Point> axis = withoutEndCaps(withoutRepeats(insideImage(smoothed, frame.origin, grey.size())),
                                                        traced, extent, kEndCapPerHalfWidth * halfWidth);
     result.axis = shifted(axis, frame.origin);

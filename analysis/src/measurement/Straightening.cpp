@@ -186,9 +186,7 @@ StraightenedChromosome straighten(const cv::Mat& grey, const ChromosomeResult& c
            cv::Rect(cv::Point(0, 0), sampled.size());
     StraightenedChromosome result;
     result.image = sampled(kept).clone();
-    // A centromere at a tip sits where the short arm ends, not at the first candidate.
-    const cv::Point centromere = chromosome.terminal ? chromosome.shortArmEnd : chromosome.first.point;
-    result.centromereRow = static_cast<int>(nearestStep(along, centromere)) - kept.y;
+    result.centromereRow = static_cast<int>(nearestStep(along, chromosome.centromere)) - kept.y;
     // The axis starts after the rows carried on past its first point and ends before as many.
     result.axisStartRow = reach - kept.y;
     result.axisEndRow = static_cast<int>(along.size()) - 1 - reach - kept.y;

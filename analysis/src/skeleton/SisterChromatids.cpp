@@ -138,9 +138,13 @@ Fold foldedAxis(const std::vector<cv::Point>& line, const cv::Mat_<float>& halfW
     return {midline(a, b), junctionOf(line[fold], a, b, halfWidth)};
 }
 
-bool nearEachOther(cv::Point a, cv::Point b)
+// Branches leave one fork when their first pixels lie within the fork's reach, or within the
+// mask's half-width there: where two chromatids part at a narrow angle the thinning spreads the
+// fork over a few pixels.
+bool nearEachOther(cv::Point a, cv::Point b, const cv::Mat_<float>& halfWidth)
 {
-    return std::abs(a.x - b.x) <= kForkReach && std::abs(a.y - b.y) <= kForkReach;
+    const double reach = std::max<double>(kForkReach, std::min(halfWidth(a), halfWidth(b)));
+    return std::abs(a.x - b.x) <= reach && std::abs(a.y - b.y) <= reach;
 }
 
 // Pairs of sister branches, closest in angle first; each branch is in one pair at most.
@@ -150,7 +154,7 @@ std::vector<std::pair<std::size_t, std::size_t>> pairSisters(const std::vector<B
     std::vector<std::pair<double, std::pair<std::size_t, std::size_t>>> candidates;
     for (std::size_t i = 0; i < branches.size(); ++i)
         for (std::size_t j = i + 1; j < branches.size(); ++j)
-            if (nearEachOther(branches[i].front(), branches[j].front()) &&
+            if (nearEachOther(branches[i].front(), branches[j].front(), halfWidth) &&
                 areSisters(branches[i], branches[j], halfWidth))
                 candidates.push_back({angleBetween(branches[i], branches[j]), {i, j}});
     std::sort(candidates.begin(), candidates.end());

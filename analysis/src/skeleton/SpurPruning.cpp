@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "AnalysisStop.hpp"
 #include "skeleton/SkeletonBranches.hpp"
 
 namespace chromosome_analyze {
@@ -31,6 +32,7 @@ public:
         std::vector<cv::Point> ends;
         cv::findNonZero(pruned_, ends);
         for (;;) {
+            stopPoint();
             const std::vector<Branch> spurs = walkFrom(ends);
             if (spurs.empty())
                 return pruned_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "AnalysisStop.hpp"
 #include "StageCounts.hpp"
 
 namespace chromosome_analyze {
@@ -82,8 +83,10 @@ public:
 
     void run()
     {
-        for (int pass = 0; !pending[0].empty() || !pending[1].empty(); pass = 1 - pass)
+        for (int pass = 0; !pending[0].empty() || !pending[1].empty(); pass = 1 - pass) {
+            stopPoint();
             subIteration(pass);
+        }
     }
 
     cv::Mat result() const

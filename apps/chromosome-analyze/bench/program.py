@@ -9,7 +9,8 @@ batches in a temporary folder: copies of the sample, of the sample upscaled twic
 in shuffled order within each round and each into a fresh output folder, the floor
 (read-write-floor: read each image, write one colour PNG of its size with OpenCV's default
 settings), the program with its default outputs but the karyogram sheet (--no-karyogram), with
-the sheet, with --profiles and, given --before, another build of the program the same ways. Each
+the sheet, with --profiles and, given --before, another build of the program the same ways (a
+build from before the sheet has only the first and the last). Each
 figure is the best wall time of R rounds of the whole process, start-up and report included.
 Prints Markdown tables: ms per image, the ratio to the floor, images per second per core and the
 speed-up over one worker. Then: start-up (--help, one 120 x 200 image), the peak memory of one
@@ -68,14 +69,21 @@ def wall_time(command, out_dir):
     return time.perf_counter() - start
 
 
+def writes_karyograms(binary):
+    """Whether `binary` writes karyogram sheets (a build from before them takes no --no-karyogram)."""
+    return "--no-karyogram" in subprocess.run([binary, "--help"], stdout=subprocess.PIPE, text=True).stdout
+
+
 def runners(args, folder, out_dir):
     """(label, command) of everything timed on one batch, the floor first."""
     listed = [("floor", [args.floor, folder, "--out", out_dir])]
     programs = [("program", args.program)] + ([("before", args.before)] if args.before else [])
     for label, binary in programs:
-        listed.append((label, [binary, folder, "--out", out_dir, "--no-karyogram"]))
-        listed.append((label + " + karyogram", [binary, folder, "--out", out_dir]))
-        listed.append((label + " --profiles", [binary, folder, "--out", out_dir, "--profiles", "--no-karyogram"]))
+        without = ["--no-karyogram"] if writes_karyograms(binary) else []
+        listed.append((label, [binary, folder, "--out", out_dir] + without))
+        if without:
+            listed.append((label + " + karyogram", [binary, folder, "--out", out_dir]))
+        listed.append((label + " --profiles", [binary, folder, "--out", out_dir, "--profiles"] + without))
     return listed
 
 
@@ -216,7 +224,9 @@ def python_analyze(args, batch, out_dir):
     import chromosome_analysis
     _, folder, count, size = batch
     images = [cv2.imread(os.path.join(folder, name), cv2.IMREAD_UNCHANGED) for name in sorted(os.listdir(folder))]
-    command = [args.program, folder, "--out", out_dir, "--jobs", "1", "--no-overlay", "--no-karyogram"]
+    command = [args.program, folder, "--out", out_dir, "--jobs", "1", "--no-overlay"]
+    if writes_karyograms(args.program):
+        command.append("--no-karyogram")
     best = {}
     for _ in range(args.rounds):
         for label in random.sample(["program", "analyze"], 2):

@@ -17,6 +17,7 @@
 #include "cli/MergeCommand.hpp"
 #include "output/OutputFiles.hpp"
 #include "output/OutputFolder.hpp"
+#include "output/OutputFolderClaim.hpp"
 #include "output/PathText.hpp"
 #include "report/Report.hpp"
 #include "run/Inputs.hpp"
@@ -55,9 +56,10 @@ int run(const RunOptions& options)
         std::cerr << "chromosome-analyze: no images found in the given folders\n";
         return kNothingAnalysedExitCode;
     }
-    const std::string folderProblem = prepareOutputFolder(options.outDir);
-    if (!folderProblem.empty()) {
-        std::cerr << "chromosome-analyze: " << folderProblem << "\n";
+    // Held until the run ends: a second run into the same folder is refused meanwhile.
+    const OutputFolderClaim claim(options.outDir);
+    if (!claim.error().empty()) {
+        std::cerr << "chromosome-analyze: " << claim.error() << "\n";
         return kNothingAnalysedExitCode;
     }
     removeStaleOutputs(options.outDir, outputsToKeep(jobs, options.resume));
@@ -76,7 +78,9 @@ int run(const RunOptions& options)
     if (setup.workers > 1 || jobs.size() > 1)
         cv::setNumThreads(1);
     stopOnSignals();
-    const RunOutcome outcome = runJobs(jobs, options.settings, setup);
+    AnalysisSettings settings = options.settings;
+    settings.stop = &stopFlag();
+    const RunOutcome outcome = runJobs(jobs, settings, setup);
 
     const std::string report = pathText(options.outDir / kRunReportFile);
     if (!outcome.reportError.empty()) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <opencv2/imgproc.hpp>
 
@@ -169,6 +170,31 @@ TEST(ChromosomeMeasurement, CentromereBeatsTheRoundedEnds)
     }
 }
 
+TEST(ChromosomeMeasurement, BentChromosomeIsMeasuredAlongItsCurve)
+{
+    // Half a circle of radius 60, 14 wide with round ends, notched at 0.3 of the arc.
+    constexpr int kRadius = 60;
+    constexpr int kWidth = 14;
+    constexpr double kNotchAt = 0.3;
+    const cv::Point centre(100, 40);
+    cv::Mat image(130, 200, CV_8UC1, cv::Scalar(kLight));
+    cv::ellipse(image, centre, cv::Size(kRadius, kRadius), 0, 0, 180, cv::Scalar(kDark), kWidth);
+    const double angle = CV_PI * kNotchAt;
+    for (const int side : {-1, 1}) {
+        const double r = kRadius + side * (kWidth / 2 + 1);
+        const cv::Point at(cvRound(centre.x + r * std::cos(angle)), cvRound(centre.y + r * std::sin(angle)));
+        cv::circle(image, at, kWidth / 4 + 1, cv::Scalar(kLight), cv::FILLED);
+    }
+    const ChromosomeResult result = analyseOnly(image);
+    ASSERT_TRUE(result.located());
+    const double arc = CV_PI * kRadius;
+    const double length = arc + kWidth; // the round ends add half a width each
+    EXPECT_NEAR(result.axisLength, length, 4.0);
+    const double shortArm = kNotchAt * arc + kWidth / 2.0;
+    EXPECT_NEAR(result.centromericIndex, shortArm / length, 0.03);
+    EXPECT_GT(result.confidence, 0.0);
+}
+
 TEST(ChromosomeMeasurement, SettingsFollowTheChromosomesWidth)
 {
     const ChromosomeResult thin = analyseOnly(uprightChromosome(8, 60, 25));
@@ -224,7 +250,7 @@ TEST(ChromosomeMeasurement, VOfSingleChromatidsHasItsCentromereAtItsPoint)
 {
     // Two chromatids apart from where they join: with a stem where they still overlap, and
     // without one (an unbranched skeleton folded at the point).
-    for (const int spread : {40, 60}) {
+    for (const int spread : {25, 40, 60}) {
         SCOPED_TRACE("tips " + std::to_string(2 * spread) + " px apart");
         const ChromosomeResult result =
             analyseOnly(strokes({60, 210}, {{60 - spread, 20}, {60 + spread, 20}}, 9, {120, 240}));

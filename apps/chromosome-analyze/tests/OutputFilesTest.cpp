@@ -38,6 +38,15 @@ TEST(AtomicFile, NameHoldsTheOldFileUntilCommitAndNothingWhenAbandoned)
     EXPECT_EQ(namesIn(dir), std::vector<std::string>{"a.json"});
 }
 
+TEST(AtomicFile, LongestLegalNameIsWritten)
+{
+    const auto dir = freshFolder("atomic-long");
+    const std::string name = std::string(250, 'n') + ".json";
+    EXPECT_EQ(writeFileAtomically(dir, name, "whole\n"), "");
+    EXPECT_EQ(contents(dir / name), "whole\n");
+    EXPECT_EQ(namesIn(dir), std::vector<std::string>{name});
+}
+
 TEST(OutputFiles, PictureNamesLeadBackToTheirImage)
 {
     struct Case {

@@ -22,12 +22,14 @@ TEST(OutputFolder, StaleOutputsOfEarlierRunsGoAndNothingElse)
     const std::string own = "{\"run\":{\"id\":\"1\"},\"file\":\"x.png\"}\n";
     for (const char* name : {"old.json", "kept.json"})
         std::ofstream(dir / name) << own;
+    // A picture without its per-image file ("lost-overlay.png") is an orphan of a failed write;
+    // a file that only looks like a temporary is the user's.
     for (const char* name : {"report.json", "old-overlay.png", "old-profile-3.png", "kept-overlay.png", "user.png",
-                             "user-overlay.png", ".old.json.123-4.tmp"})
+                             "lost-overlay.png", ".chromosome-analyze-123-4.tmp", ".budget.2024-12.tmp"})
         std::ofstream(dir / name) << "x";
     std::ofstream(dir / "notes.json") << "{\"mine\": true}\n";
 
     removeStaleOutputs(dir, {"kept"});
-    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"kept-overlay.png", "kept.json", "notes.json", "user-overlay.png",
-                                                      "user.png"}));
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{".budget.2024-12.tmp", "kept-overlay.png", "kept.json",
+                                                      "notes.json", "user.png"}));
 }

@@ -16,6 +16,7 @@ TEST(PathText, InvalidBytesAreEscapedAndValidUtf8Kept)
         {"two-byte e acute", "caf\xC3\xA9.png", "caf\xC3\xA9.png"},
         {"four-byte U+1F600", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
         {"Latin-1 e acute", "caf\xE9.png", "caf\\xE9.png"},
+        {"backslash, so that the escape above stays unique", "caf\\xE9.png", "caf\\x5CxE9.png"},
         {"sequence cut by the end", "a\xE2\x82", "a\\xE2\\x82"},
         {"lone continuation byte", "\x80x", "\\x80x"},
         {"overlong slash", "\xC0\xAF", "\\xC0\\xAF"},

@@ -136,6 +136,7 @@ TEST(RunMerge, GivesOutputNamesTakenTwiceTheProgramsSuffix)
     writeRun(root / "one", {{"a/cell.png", "cell"}});
     writeRun(root / "two", {{"b/cell.png", "cell"}, {"b/cell-2.png", "cell-2"}});
     std::ofstream(root / "two" / "cell-profile-1.png") << "plot";
+    fs::create_symlink("/etc/hostname", root / "two" / "cell-profile-2.png");
     fs::create_directories(root / "merged");
     fs::copy_file(root / "two" / "cell.json", root / "merged" / "stale.json");
 
@@ -161,6 +162,7 @@ TEST(RunMerge, GivesOutputNamesTakenTwiceTheProgramsSuffix)
     EXPECT_TRUE(fs::exists(root / "merged" / "chromosomes.csv"));
     EXPECT_TRUE(fs::exists(root / "merged" / "report.html"));
     EXPECT_EQ(contents(root / "merged" / "cell-2-profile-1.png"), "plot");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root / "merged" / "cell-2-profile-2.png")));
     EXPECT_FALSE(fs::exists(root / "merged" / "stale.json"));
 }
 

@@ -71,6 +71,7 @@ Outputs, in --out:
   chromosomes.csv        one row per chromosome of the run
   report.html            one page to look through the run: open it in a browser
   An image that fails is named on stderr with its reason ("FILE: reason") and in the report.
+  The folders of runs split over machines join with: chromosome-analyze merge OUT RUN...
 
 Exit codes:
   0         every image and every chromosome was analysed

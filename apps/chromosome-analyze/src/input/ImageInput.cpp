@@ -8,9 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <opencv2/imgcodecs.hpp>
-
-#include "input/ImageHeader.hpp"
+#include "input/ImageDecoding.hpp"
+#include "output/ErrorText.hpp"
 #include "output/PathText.hpp"
 
 namespace chromosome_analyze {
@@ -36,49 +35,26 @@ public:
 
     int fd() const { return descriptor; }
 
-    bool readAt(std::uint64_t offset, std::size_t size, unsigned char* into) const
-    {
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t got = ::pread(descriptor, into + done, size - done, static_cast<off_t>(offset + done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return false;
-            done += static_cast<std::size_t>(got);
-        }
-        return true;
-    }
-
 private:
     int descriptor;
 };
-
-std::string lowerFirst(std::string text)
-{
-    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
-        text[0] = static_cast<char>(text[0] - 'A' + 'a');
-    return text;
-}
-
-std::string systemError(int error) { return lowerFirst(std::strerror(error)); }
 
 // A folder reaches the loader only when it was named and gave no image.
 std::string folderProblem(const std::filesystem::path& path)
 {
     std::error_code error;
     const std::filesystem::directory_iterator list(path, error);
-    return error ? "cannot list the folder: " + lowerFirst(error.message()) : "a folder without image files";
+    return error ? "cannot list the folder: " + errorText(error) : "a folder without image files";
 }
 
 // What is wrong with the opened path as an image file, or nothing.
 std::string fileProblem(const std::filesystem::path& path, const OpenFile& file, off_t& size)
 {
     if (file.fd() < 0)
-        return "cannot open: " + systemError(errno);
+        return "cannot open: " + errorText(errno);
     struct stat status {};
     if (::fstat(file.fd(), &status) != 0)
-        return "cannot open: " + systemError(errno);
+        return "cannot open: " + errorText(errno);
     if (S_ISDIR(status.st_mode))
         return folderProblem(path);
     if (!S_ISREG(status.st_mode))
@@ -87,29 +63,26 @@ std::string fileProblem(const std::filesystem::path& path, const OpenFile& file,
     return {};
 }
 
-// What is wrong with the declared size; `tooLarge` says why more than `maxPixels` is refused.
-std::string sizeProblem(const OpenFile& file, std::int64_t maxPixels, const std::string& tooLarge)
+// Why a file gave no pixels; `tooLarge` says why more than `maxPixels` is refused.
+std::string decodeProblem(const DecodedImage& decoded, std::int64_t maxPixels, const std::string& tooLarge)
 {
-    const std::optional<DeclaredSize> size = readDeclaredSize(
-        [&](std::uint64_t offset, std::size_t count, unsigned char* into) { return file.readAt(offset, count, into); });
-    if (!size)
-        return kUnreadable;
-    // Both sides are below 2^32, so the product fits.
-    if (size->width * size->height > maxPixels)
+    switch (decoded.outcome) {
+    case DecodeOutcome::Decoded:
+        return {};
+    case DecodeOutcome::TooLarge:
         return tooLarge.empty()
-                   ? "image too large: " + std::to_string(size->width) + " x " + std::to_string(size->height) +
+                   ? "image too large: " + std::to_string(decoded.width) + " x " + std::to_string(decoded.height) +
                          " pixels, more than the limit of " + std::to_string(maxPixels) + " (--max-pixels)"
                    : tooLarge;
-    return {};
-}
-
-cv::Mat decode(const OpenFile& file, off_t size)
-{
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-    if (!file.readAt(0, bytes.size(), bytes.data()))
-        return {};
-    // Unchanged, so that a 16-bit or floating-point image is refused rather than scaled silently.
-    return cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
+    case DecodeOutcome::NotEightBit:
+        return "not an 8-bit image";
+    case DecodeOutcome::Damaged:
+        return "cannot read the image (damaged file: its data is broken or cut short)";
+    case DecodeOutcome::OutOfMemory:
+        return "not enough memory to decode the image";
+    default:
+        return kUnreadable;
+    }
 }
 
 LoadedImage loadLimited(const std::filesystem::path& path, std::int64_t maxPixels, const std::string& tooLarge)
@@ -117,14 +90,17 @@ LoadedImage loadLimited(const std::filesystem::path& path, std::int64_t maxPixel
     const OpenFile file(path);
     off_t fileSize = 0;
     std::string problem = fileProblem(path, file, fileSize);
-    if (problem.empty())
-        problem = sizeProblem(file, maxPixels, tooLarge);
     if (!problem.empty())
         return {{}, problem, {}};
-    const cv::Mat image = decode(file, fileSize);
-    if (image.empty())
-        return {{}, kUnreadable, {}};
-    return greyPixels(image);
+    const DecodedImage decoded = decodeImage(file.fd(), fileSize, maxPixels);
+    problem = decodeProblem(decoded, maxPixels, tooLarge);
+    if (!problem.empty())
+        return {{}, problem, {}};
+    try {
+        return greyPixels(decoded.pixels);
+    } catch (const std::exception&) {
+        return {{}, decodeProblem(undecoded(DecodeOutcome::OutOfMemory), maxPixels, tooLarge), {}};
+    }
 }
 
 } // namespace

@@ -21,12 +21,27 @@ namespace {
 constexpr int kPngLevel = 1;
 constexpr mode_t kFileMode = 0644; // before the umask
 constexpr int kTemporaryAttempts = 100;
+constexpr const char* kTemporaryPrefix = ".chromosome-analyze-";
 
 std::atomic<unsigned long> temporaryCounter{0};
 
-std::string temporaryName(const std::string& name)
+// Of fixed length whatever the final name, and in the program's own name space, so that it
+// fits the name limit and cannot be a user's file.
+std::string temporaryName()
 {
-    return "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(temporaryCounter++) + ".tmp";
+    return std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-" + std::to_string(temporaryCounter++) +
+           ".tmp";
+}
+
+// The folder's entry for a renamed file is on disk once this returns.
+int syncFolder(const std::filesystem::path& folder)
+{
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    const int synced = ::fsync(descriptor);
+    ::close(descriptor);
+    return synced;
 }
 
 } // namespace
@@ -55,14 +70,14 @@ std::optional<std::string> pictureOwner(const std::string& fileName)
 
 bool isTemporaryName(const std::string& fileName)
 {
-    static const std::regex temporary("\\..+\\.[0-9]+-[0-9]+\\.tmp");
+    static const std::regex temporary("\\.chromosome-analyze-[0-9]+-[0-9]+\\.tmp");
     return std::regex_match(fileName, temporary);
 }
 
 AtomicFile::AtomicFile(const std::filesystem::path& folder, const std::string& name) : target(folder / name)
 {
     for (int attempt = 0; attempt < kTemporaryAttempts && descriptor < 0; ++attempt) {
-        temporary = folder / temporaryName(name);
+        temporary = folder / temporaryName();
         descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
         if (descriptor < 0 && errno != EEXIST)
             break;
@@ -106,9 +121,12 @@ bool AtomicFile::commit()
 {
     if (!failure.empty())
         return false;
+    // Synced before the rename and the folder after it: a name that is listed holds its
+    // whole file, even after a crash of the machine.
+    const int synced = ::fdatasync(descriptor);
     const int closed = ::close(descriptor);
     descriptor = -1;
-    if (closed != 0) {
+    if (synced != 0 || closed != 0) {
         fail("cannot write ", errno);
         return false;
     }
@@ -117,6 +135,10 @@ bool AtomicFile::commit()
         return false;
     }
     temporary.clear();
+    if (syncFolder(target.parent_path()) != 0) {
+        fail("cannot write ", errno);
+        return false;
+    }
     return true;
 }
 

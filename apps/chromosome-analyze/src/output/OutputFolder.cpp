@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "output/OutputFiles.hpp"
+#include "output/ErrorText.hpp"
 #include "output/PathText.hpp"
 
 namespace chromosome_analyze {
@@ -40,10 +41,14 @@ std::vector<std::string> fileNames(const std::filesystem::path& folder)
 
 std::string prepareOutputFolder(const std::filesystem::path& outDir)
 {
-    std::error_code error;
-    std::filesystem::create_directories(outDir, error);
-    if (!std::filesystem::is_directory(outDir, error))
-        return "cannot create the output folder " + pathText(outDir) + (error ? ": " + error.message() : "");
+    // The creation's own error says why (permission denied); asking afterwards would only say
+    // that the folder does not exist.
+    std::error_code created;
+    std::filesystem::create_directories(outDir, created);
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(outDir, ignored))
+        return "cannot create the output folder " + pathText(outDir) +
+               (created ? ": " + errorText(created) : std::string(": it is not a folder"));
     // Written and removed again: the folder must take files before any image is analysed.
     AtomicFile probe(outDir, kWriteProbe);
     probe.write("");
@@ -51,17 +56,18 @@ std::string prepareOutputFolder(const std::filesystem::path& outDir)
                                  : "cannot write in the output folder " + pathText(outDir) + " (" + probe.error() + ")";
 }
 
-bool isImageReport(const std::filesystem::path& path)
+bool fileStartsWith(const std::filesystem::path& path, const std::string& start)
 {
-    const std::size_t length = std::strlen(kImageReportStart);
-    std::array<char, 32> start{};
+    std::string bytes(start.size(), '\0');
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0)
         return false;
-    const ssize_t got = ::read(descriptor, start.data(), length);
+    const ssize_t got = ::pread(descriptor, bytes.data(), bytes.size(), 0);
     ::close(descriptor);
-    return got == static_cast<ssize_t>(length) && std::memcmp(start.data(), kImageReportStart, length) == 0;
+    return got == static_cast<ssize_t>(bytes.size()) && bytes == start;
 }
+
+bool isImageReport(const std::filesystem::path& path) { return fileStartsWith(path, kImageReportStart); }
 
 int removeStaleOutputs(const std::filesystem::path& outDir, const std::set<std::string>& keep)
 {
@@ -78,7 +84,9 @@ int removeStaleOutputs(const std::filesystem::path& outDir, const std::set<std::
         const std::optional<std::string> owner = pictureOwner(name);
         const bool staleReport = std::filesystem::path(name).extension() == kReportExtension &&
                                  stale.count(std::filesystem::path(name).stem().string()) != 0;
-        if (name == kRunReportFile || isTemporaryName(name) || staleReport || (owner && stale.count(*owner) != 0))
+        // A picture without its image's per-image file is an orphan of a run that failed to write it.
+        const bool orphan = owner && (stale.count(*owner) != 0 || !isImageReport(outDir / imageReportFile(*owner)));
+        if (name == kRunReportFile || isTemporaryName(name) || staleReport || orphan)
             removed += ::unlink((outDir / name).c_str()) == 0 ? 1 : 0;
     }
     return removed;

@@ -51,7 +51,9 @@ std::string utf8Text(const std::string& bytes)
     std::string text;
     text.reserve(bytes.size());
     for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t length = sequenceLength(bytes, at);
+        // A backslash is escaped too, so that "\xNN" in the text always stands for one byte and
+        // distinct names stay distinct.
+        const std::size_t length = bytes[at] == '\\' ? 0 : sequenceLength(bytes, at);
         if (length > 0) {
             text.append(bytes, at, length);
             at += length;

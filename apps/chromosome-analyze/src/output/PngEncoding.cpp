@@ -1,5 +1,6 @@
 #include "output/PngEncoding.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -22,9 +23,7 @@ constexpr int kNotPng = -1;
 // Length, type and CRC around every chunk's data.
 constexpr std::size_t kChunkFrame = 12;
 constexpr std::size_t kHeaderData = 13;
-// Pictures of chromosomes shrink far more than this; a first output buffer of this share of the
-// rows spares the worst-case bound's memory, which is asked for only when they do not fit.
-constexpr std::size_t kFirstOutputShare = 4;
+constexpr std::size_t kCrcSize = 4;
 
 int colourType(int channels)
 {
@@ -48,18 +47,15 @@ void putBigEndian(uchar* at, std::uint32_t value)
     at[3] = static_cast<uchar>(value);
 }
 
-// Appends a chunk whose data `fill` writes into the `size` bytes it is given.
-template <typename Fill>
-void appendChunk(std::vector<uchar>& png, const char (&type)[5], std::size_t size, Fill fill)
+// Writes the frame of a chunk whose `size` bytes of data follow `chunk + 8` already: length, type
+// and CRC. Returns the end of the chunk.
+uchar* frameChunk(uchar* chunk, const char (&type)[5], std::size_t size)
 {
-    const std::size_t start = png.size();
-    png.resize(start + kChunkFrame + size);
-    uchar* chunk = png.data() + start;
     putBigEndian(chunk, static_cast<std::uint32_t>(size));
     std::memcpy(chunk + 4, type, 4);
-    fill(chunk + 8);
     const auto crc = static_cast<std::uint32_t>(libdeflate_crc32(0, chunk + 4, size + 4));
     putBigEndian(chunk + 8 + size, crc);
+    return chunk + kChunkFrame + size;
 }
 
 // The rows as PNG stores them: a filter byte each, then the pixels in RGB(A) order.
@@ -92,35 +88,51 @@ struct CompressorDeleter {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-// The zlib stream of `rows`, empty when it cannot be made.
-std::vector<uchar> compressed(const std::vector<uchar>& rows, int level)
+// The whole file in one buffer: the stream is compressed into its place in the IDAT chunk. The
+// buffer has room for the worst case but is left uninitialised, so only the pages the file
+// fills become resident.
+class PngBuffer {
+public:
+    explicit PngBuffer(std::size_t maxStream) : bytes_(new uchar[kStreamAt + maxStream + kAfterStream]) {}
+
+    uchar* stream() { return bytes_.get() + kStreamAt; }
+
+    // The file around a stream of `streamSize` bytes.
+    std::vector<uchar> file(const cv::Mat& picture, uchar type, std::size_t streamSize)
+    {
+        uchar* at = std::copy(kSignature.begin(), kSignature.end(), bytes_.get());
+        putBigEndian(at + 8, static_cast<std::uint32_t>(picture.cols));
+        putBigEndian(at + 12, static_cast<std::uint32_t>(picture.rows));
+        const uchar rest[] = {kBitDepth, type, 0, 0, 0}; // deflate, adaptive filtering, no interlace
+        std::memcpy(at + 16, rest, sizeof rest);
+        at = frameChunk(at, "IHDR", kHeaderData);
+        at = frameChunk(at, "IDAT", streamSize);
+        at = frameChunk(at, "IEND", 0);
+        return std::vector<uchar>(bytes_.get(), at);
+    }
+
+private:
+    // Signature, header chunk, the data chunk's length and type; after the stream its CRC and the
+    // end chunk.
+    static constexpr std::size_t kStreamAt = kSignature.size() + kChunkFrame + kHeaderData + kChunkFrame - kCrcSize;
+    static constexpr std::size_t kAfterStream = kCrcSize + kChunkFrame;
+
+    std::unique_ptr<uchar[]> bytes_;
+};
+
+std::vector<uchar> encodeRows(const cv::Mat& picture, uchar type, int level)
 {
     const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(level));
     if (!compressor)
         return {};
-    std::vector<uchar> stream(rows.size() / kFirstOutputShare + 1);
-    std::size_t size = libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), stream.data(), stream.size());
-    if (size == 0) {
-        stream.resize(libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
-        size = libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), stream.data(), stream.size());
-    }
-    stream.resize(size);
-    return stream;
-}
-
-std::vector<uchar> pngFile(const cv::Mat& picture, uchar type, const std::vector<uchar>& stream)
-{
-    std::vector<uchar> png(kSignature.begin(), kSignature.end());
-    png.reserve(kSignature.size() + 3 * kChunkFrame + kHeaderData + stream.size());
-    appendChunk(png, "IHDR", kHeaderData, [&](uchar* data) {
-        putBigEndian(data, static_cast<std::uint32_t>(picture.cols));
-        putBigEndian(data + 4, static_cast<std::uint32_t>(picture.rows));
-        const uchar rest[] = {kBitDepth, type, 0, 0, 0}; // deflate, adaptive filtering, no interlace
-        std::memcpy(data + 8, rest, sizeof rest);
-    });
-    appendChunk(png, "IDAT", stream.size(), [&](uchar* data) { std::memcpy(data, stream.data(), stream.size()); });
-    appendChunk(png, "IEND", 0, [](uchar*) {});
-    return png;
+    std::vector<uchar> rows = unfilteredRows(picture);
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rows.size());
+    PngBuffer png(bound);
+    const std::size_t size = libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), png.stream(), bound);
+    rows = {};
+    if (size == 0)
+        return {};
+    return png.file(picture, type, size);
 }
 
 } // namespace
@@ -131,10 +143,7 @@ std::vector<uchar> encodePng(const cv::Mat& picture, int level)
     if (picture.empty() || picture.depth() != CV_8U || type == kNotPng || level < kMinPngLevel || level > kMaxPngLevel)
         return {};
     try {
-        const std::vector<uchar> stream = compressed(unfilteredRows(picture), level);
-        if (stream.empty())
-            return {};
-        return pngFile(picture, static_cast<uchar>(type), stream);
+        return encodeRows(picture, static_cast<uchar>(type), level);
     } catch (const std::bad_alloc&) {
         return {};
     }

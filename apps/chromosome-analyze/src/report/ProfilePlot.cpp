@@ -25,6 +25,11 @@ const cv::Scalar kFrameColour(160, 160, 160);
 constexpr int kFont = cv::FONT_HERSHEY_SIMPLEX;
 constexpr double kTitleScale = 0.45;
 constexpr double kTickScale = 0.35;
+constexpr double kCaptionScale = 0.4;
+constexpr int kTickTextGap = 2;        // between a tick and its number
+constexpr int kTickTextHalfHeight = 4; // centres a number on its tick
+constexpr int kTickTextHeight = 12;
+constexpr int kBottomCaptionLift = 8;
 
 constexpr int kPlotWidth = 640;
 constexpr int kLeft = 64;  // room for the tick numbers
@@ -118,7 +123,7 @@ void drawValueTicks(cv::Mat& plot, const Panel& panel)
         cv::line(plot, {kLeft, y}, {kPlotWidth - kRight, y}, kGridColour, 1);
         cv::line(plot, {kLeft - kTickLength, y}, {kLeft, y}, kFrameColour, 1);
         const std::string number = tickText(tick, spacing);
-        text(plot, number, {kLeft - kTickLength - 2 - textWidth(number, kTickScale), y + 4}, kTickScale,
+        text(plot, number, {kLeft - kTickLength - kTickTextGap - textWidth(number, kTickScale), y + kTickTextHalfHeight}, kTickScale,
              kCombinedColour);
     }
 }
@@ -146,7 +151,7 @@ void drawPanel(cv::Mat& plot, int index, const std::vector<double>& series, cons
     drawCandidate(plot, panel, sections.secondEntry, kSecondColour, 1);
     drawCandidate(plot, panel, sections.firstEntry, kFirstColour, 2);
     drawSeries(plot, panel, series, colour);
-    text(plot, caption, {kLeft, panel.upper() - kCaptionLift}, kTickScale + 0.05, colour);
+    text(plot, caption, {kLeft, panel.upper() - kCaptionLift}, kCaptionScale, colour);
 }
 
 // Profile entry j is sampled at axis point j + 1: the numbers under the plot are axis points.
@@ -158,11 +163,11 @@ void drawAxisTicks(cv::Mat& plot, std::size_t entries)
         const int x = last.x(point - 1.0);
         cv::line(plot, {x, last.lower()}, {x, last.lower() + kTickLength}, kFrameColour, 1);
         const std::string number = formatted("%.0f", point);
-        text(plot, number, {x - textWidth(number, kTickScale) / 2, last.lower() + kTickLength + 12}, kTickScale,
+        text(plot, number, {x - textWidth(number, kTickScale) / 2, last.lower() + kTickLength + kTickTextHeight}, kTickScale,
              kCombinedColour);
     }
     const std::string caption = "axis point (from the end nearer the top of the image)";
-    text(plot, caption, {(kPlotWidth - textWidth(caption, kTickScale)) / 2, kPlotHeight - 8}, kTickScale,
+    text(plot, caption, {(kPlotWidth - textWidth(caption, kTickScale)) / 2, kPlotHeight - kBottomCaptionLift}, kTickScale,
          kCombinedColour);
 }
 

@@ -64,6 +64,9 @@ Json chromosomeToJson(const ChromosomeResult& chromosome)
     entry["second"] = located ? candidateToJson(chromosome.second) : Json();
     entry["ranking"] = located ? Json(chromosome.ranking) : Json();
     entry["terminal"] = located && chromosome.terminal ? terminalToJson(*chromosome.terminal) : Json();
+    entry["centromere_point"] = located ? pointToJson(chromosome.centromere) : Json();
+    entry["centromere_cue"] = located ? Json(chromosome.centromereCue) : Json();
+    entry["confidence"] = located ? Json(chromosome.confidence) : Json();
     entry["centromeric_index"] = located ? Json(chromosome.centromericIndex) : Json();
     entry["arm_lengths"] = located ? Json::array({chromosome.shortArm, chromosome.longArm}) : Json();
     entry["p_arm_end"] = located ? pointToJson(chromosome.shortArmEnd) : Json();

@@ -1,5 +1,6 @@
 #include "run/Interruption.hpp"
 
+#include <atomic>
 #include <csignal>
 #include <initializer_list>
 
@@ -8,8 +9,15 @@ namespace chromosome_analyze {
 namespace {
 
 volatile std::sig_atomic_t receivedSignal = 0;
+// Lock-free, so that the handler may set it; the analyses under way watch it.
+std::atomic<bool> stopAsked{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-void noteSignal(int signal) { receivedSignal = signal; }
+void noteSignal(int signal)
+{
+    receivedSignal = signal;
+    stopAsked.store(signal != 0, std::memory_order_relaxed);
+}
 
 } // namespace
 
@@ -30,6 +38,8 @@ void stopOnSignals()
 
 int stopSignal() { return receivedSignal; }
 
-void requestStop(int signal) { receivedSignal = signal; }
+void requestStop(int signal) { noteSignal(signal); }
+
+const std::atomic<bool>& stopFlag() { return stopAsked; }
 
 } // namespace chromosome_analyze

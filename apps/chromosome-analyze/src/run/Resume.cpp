@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "output/OutputFiles.hpp"
+#include "run/EntryValidation.hpp"
 
 namespace chromosome_analyze {
 
@@ -40,33 +41,44 @@ std::optional<std::string> readOwnFile(const std::filesystem::path& path)
     return text;
 }
 
-bool isResultOf(const nlohmann::ordered_json& entry, const std::string& file, const nlohmann::ordered_json& settings)
+// A failed image (a write that failed included) is analysed again, and so is one whose input
+// changed since.
+bool isResultOf(const nlohmann::ordered_json& entry, const std::string& file, const nlohmann::ordered_json& input,
+                const nlohmann::ordered_json& settings)
 {
-    if (!entry.is_object() || !entry.contains("run") || !entry.contains("file") || !entry.contains("chromosomes") ||
-        !entry.contains("error"))
+    if (!isValidImageEntry(entry) || !entry.contains("run") || !entry.contains("input"))
         return false;
     const auto& run = entry["run"];
     return run.is_object() && run.contains("settings") && run["settings"] == settings && entry["file"] == file &&
-           entry["chromosomes"].is_array();
+           entry["error"].is_null() && !input.is_null() && entry["input"] == input;
 }
 
 } // namespace
 
-std::optional<EarlierResult> earlierResult(const std::filesystem::path& outDir, const std::string& outputName,
-                                           const std::string& file, const nlohmann::ordered_json& settings)
+std::optional<EarlierResult> resultInText(std::string text, const std::string& file, const nlohmann::ordered_json& input,
+                                          const nlohmann::ordered_json& settings)
 {
-    std::optional<std::string> text = readOwnFile(outDir / imageReportFile(outputName));
-    if (!text || text->empty() || text->back() != '\n')
+    if (text.empty() || text.back() != '\n')
         return std::nullopt;
-    const auto entry = nlohmann::ordered_json::parse(*text, nullptr, false);
-    if (entry.is_discarded() || !isResultOf(entry, file, settings))
+    const auto entry = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (entry.is_discarded() || !isResultOf(entry, file, input, settings))
         return std::nullopt;
     try {
-        text->pop_back();
-        return EarlierResult{std::move(*text), summaryOf(entry)};
+        text.pop_back();
+        return EarlierResult{std::move(text), summaryOf(entry)};
     } catch (const nlohmann::json::exception&) {
         return std::nullopt; // a chromosome without a numeric status
     }
+}
+
+std::optional<EarlierResult> earlierResult(const std::filesystem::path& outDir, const std::string& outputName,
+                                           const std::string& file, const nlohmann::ordered_json& input,
+                                           const nlohmann::ordered_json& settings)
+{
+    std::optional<std::string> text = readOwnFile(outDir / imageReportFile(outputName));
+    if (!text)
+        return std::nullopt;
+    return resultInText(std::move(*text), file, input, settings);
 }
 
 } // namespace chromosome_analyze

@@ -12,6 +12,7 @@
 #include "output/FileCopy.hpp"
 #include "output/OutputFiles.hpp"
 #include "output/OutputFolder.hpp"
+#include "output/OutputFolderClaim.hpp"
 #include "output/PathText.hpp"
 #include "report/ChromosomeTable.hpp"
 #include "report/PageData.hpp"
@@ -195,9 +196,10 @@ private:
 
     bool prepareOutput()
     {
-        const std::string problem = prepareOutputFolder(outDir);
-        if (!problem.empty())
-            return fail(problem);
+        // Held until the merge is done: the merged folder is claimed as a run's would be.
+        claim.emplace(outDir);
+        if (!claim->error().empty())
+            return fail(claim->error());
         removeStaleOutputs(outDir, {});
         return true;
     }
@@ -293,6 +295,10 @@ private:
         std::error_code error;
         for (std::filesystem::directory_iterator file(runDir, error), end; !error && file != end;
              file.increment(error)) {
+            // A symlink in a run folder is not the program's file: never followed, never copied.
+            std::error_code ignored;
+            if (file->is_symlink(ignored))
+                continue;
             const std::string fileName = file->path().filename().string();
             const std::optional<std::string> owner = pictureOwner(fileName);
             const auto kept = owner ? renamed.find(*owner) : renamed.end();
@@ -329,6 +335,7 @@ private:
     std::vector<RunIdentity> runs;
     std::unordered_map<std::string, Choice> choices;
     std::unordered_set<std::string> taken{std::filesystem::path(kRunReportFile).stem().string()};
+    std::optional<OutputFolderClaim> claim;
     std::optional<ReportStream> report;
     std::optional<ChromosomeTable> table;
     ReportPage page;

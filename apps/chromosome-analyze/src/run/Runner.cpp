@@ -18,6 +18,7 @@
 #include "report/ProfilePlot.hpp"
 #include "report/ReportPage.hpp"
 #include "report/ReportStream.hpp"
+#include "run/InputFingerprint.hpp"
 #include "run/Interruption.hpp"
 #include "run/Resume.hpp"
 
@@ -36,22 +37,34 @@ void noteFailure(ImageResult& result, const std::string& error)
         result.error = error;
 }
 
-void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settings, const std::filesystem::path& outDir,
+// Returns whether the overlay was written.
+bool writePictures(const AnalysedImage& analysed, const AnalysisSettings& settings, const std::filesystem::path& outDir,
                    ImageResult& result)
 {
-    if (settings.overlay)
-        noteFailure(result, writePicture(outDir, overlayFile(result.outputName), drawOverlay(analysed.grey, result)));
+    bool overlayWritten = false;
+    if (settings.overlay) {
+        const std::string error = writePicture(outDir, overlayFile(result.outputName), drawOverlay(analysed.grey, result));
+        noteFailure(result, error);
+        overlayWritten = error.empty();
+    }
     if (settings.karyogram && wantsKaryogram(result))
         noteFailure(result, writePicture(outDir, karyogramFile(result.outputName),
                                          drawKaryogram(result, result.straightened).picture));
     if (!settings.profiles)
-        return;
+        return overlayWritten;
     for (const ChromosomeResult& chromosome : result.chromosomes) {
         const cv::Mat plot = drawProfilePlot(chromosome, std::filesystem::path(result.file).filename().string());
         if (!plot.empty())
             noteFailure(result, writePicture(outDir, profilePlotFile(result.outputName, chromosome.id), plot));
     }
+    return overlayWritten;
 }
+
+// An image's result and whether its overlay lies in the output folder.
+struct DrawnImage {
+    ImageResult result;
+    bool overlayWritten = false;
+};
 
 ImageResult failedResult(const ImageJob& job, const std::string& error)
 {
@@ -64,28 +77,40 @@ ImageResult failedResult(const ImageJob& job, const std::string& error)
 
 // One image must never stop the others: whatever escapes (an allocation failure, an OpenCV
 // error on a strange file) becomes that image's error.
-ImageResult analyseAndDraw(const ImageJob& job, const AnalysisSettings& settings, const RunSetup& setup)
+DrawnImage analyseAndDraw(const ImageJob& job, const AnalysisSettings& settings, const RunSetup& setup)
 {
     try {
         AnalysedImage analysed = setup.analyse(job, settings);
-        ImageResult result = std::move(analysed.result);
-        if (!analysed.grey.empty())
-            writePictures(analysed, settings, setup.outDir, result);
-        return result;
+        DrawnImage drawn{std::move(analysed.result), false};
+        // A stopped run draws nothing more: the image under way is given up undrawn.
+        if (!analysed.grey.empty() && stopSignal() == 0)
+            drawn.overlayWritten = writePictures(analysed, settings, setup.outDir, drawn.result);
+        return drawn;
     } catch (const std::exception& failure) {
-        return failedResult(job, std::string("analysis failed: ") + failure.what());
+        return {failedResult(job, std::string("analysis failed: ") + failure.what()), false};
     } catch (...) {
-        return failedResult(job, "analysis failed");
+        return {failedResult(job, "analysis failed"), false};
     }
+}
+
+// The report lists only an overlay that was written, and the input as it was when analysed.
+nlohmann::ordered_json imageEntry(const DrawnImage& drawn, const RunInfo& run, const nlohmann::ordered_json& input)
+{
+    nlohmann::ordered_json entry = imageToJson(drawn.result, run);
+    if (!drawn.overlayWritten)
+        entry["outputs"]["overlay"] = nullptr;
+    entry["input"] = input;
+    return entry;
 }
 
 // The image's own file is one line, so that the files of runs split over many machines
 // concatenate into JSON Lines; the run's report gets the same line, and so does the page's data.
 // `entry` is left holding what the line says.
-std::string imageReportLine(ImageResult& result, const RunInfo& run, const std::filesystem::path& outDir,
-                            nlohmann::ordered_json& entry)
+std::string imageReportLine(DrawnImage& drawn, const RunInfo& run, const std::filesystem::path& outDir,
+                            const nlohmann::ordered_json& input, nlohmann::ordered_json& entry)
 {
-    entry = imageToJson(result, run);
+    ImageResult& result = drawn.result;
+    entry = imageEntry(drawn, run, input);
     const std::string line = jsonLine(entry);
     const std::vector<KaryogramPlacement> onSheet = run.karyogram && wantsKaryogram(result)
                                                         ? karyogramLayout(result, result.straightened)
@@ -97,7 +122,7 @@ std::string imageReportLine(ImageResult& result, const RunInfo& run, const std::
     if (error.empty())
         return line;
     noteFailure(result, error);
-    entry = imageToJson(result, run);
+    entry = imageEntry(drawn, run, input);
     return jsonLine(entry);
 }
 
@@ -177,17 +202,19 @@ private:
     void process(std::size_t index)
     {
         const ImageJob& job = jobs[index];
+        const nlohmann::ordered_json input = inputFingerprint(job.image);
         if (setup.resume) {
             const std::optional<EarlierResult> earlier =
-                earlierResult(setup.outDir, job.outputName, pathText(job.image), setup.run.settings);
+                earlierResult(setup.outDir, job.outputName, pathText(job.image), input, setup.run.settings);
             if (earlier) {
                 record(earlier->line, earlier->counts);
                 return;
             }
         }
-        ImageResult result = analyseAndDraw(job, settings, setup);
+        DrawnImage drawn = analyseAndDraw(job, settings, setup);
+        const ImageResult& result = drawn.result;
         nlohmann::ordered_json entry;
-        const std::string line = imageReportLine(result, setup.run, setup.outDir, entry);
+        const std::string line = imageReportLine(drawn, setup.run, setup.outDir, input, entry);
         record(line, summaryOf(result), entry);
         noteFailedImage(result);
         if (setup.onResult)

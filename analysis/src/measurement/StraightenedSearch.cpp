@@ -1,0 +1,133 @@
+#include "measurement/StraightenedSearch.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include <centromere/Centromere.hpp>
+
+#include "measurement/CentromereDecision.hpp"
+#include "measurement/CrossSections.hpp"
+
+namespace chromosome_analyze {
+
+namespace {
+
+// The centromere search needs at least this many axis points.
+constexpr int kFewestSearchRows = 3;
+
+// The rows searched: the tips narrow over about a half-width, like a constriction, and are
+// left out; a chromosome too short for that is searched around its middle.
+std::vector<cv::Point> searchRows(const ResampledChromosome& straight, double halfWidth)
+{
+    const int last = static_cast<int>(straight.centreline.size()) - 1;
+    int from = static_cast<int>(std::ceil(halfWidth));
+    int to = static_cast<int>(std::floor(straight.length - halfWidth));
+    if (to - from + 1 < kFewestSearchRows) {
+        from = std::max(0, last / 2 - 1);
+        to = std::min(last, from + kFewestSearchRows - 1);
+    }
+    std::vector<cv::Point> rows;
+    for (int row = from; row <= to; ++row)
+        rows.emplace_back(straight.centreColumn, row);
+    return rows;
+}
+
+SearchSettings inColumns(const SearchSettings& settings)
+{
+    SearchSettings scaled = settings;
+    scaled.gaussSigma = settings.gaussSigma * kColumnsPerPixel;
+    scaled.gaussMean = settings.gaussMean * kColumnsPerPixel;
+    scaled.maxOffset = settings.maxOffset * kColumnsPerPixel;
+    return scaled;
+}
+
+cv::Point imagePoint(const ResampledChromosome& straight, int row, cv::Point origin)
+{
+    const cv::Point2d at = straight.centreline[static_cast<std::size_t>(row)];
+    return cv::Point(cvRound(at.x), cvRound(at.y)) + origin;
+}
+
+// One point per row searched, so that profile entry j still belongs to axis point j + 1.
+std::vector<cv::Point> imageAxis(const ResampledChromosome& straight, const std::vector<cv::Point>& rows,
+                                 cv::Point origin)
+{
+    std::vector<cv::Point> axis;
+    axis.reserve(rows.size());
+    for (const cv::Point& row : rows)
+        axis.push_back(imagePoint(straight, row.y, origin));
+    return axis;
+}
+
+void measureArms(const ResampledChromosome& straight, int centromereRow, cv::Point origin, ChromosomeResult& result)
+{
+    result.axisLength = straight.length;
+    const double position = static_cast<double>(centromereRow);
+    const bool shortArmAtStart = position <= straight.length - position;
+    result.shortArm = std::min(position, straight.length - position);
+    result.longArm = straight.length - result.shortArm;
+    result.centromericIndex = straight.length > 0.0 ? result.shortArm / straight.length : 0.0;
+    const cv::Point2d tip = shortArmAtStart ? straight.centreline.front() : straight.centreline.back();
+    result.shortArmEnd = cv::Point(cvRound(tip.x), cvRound(tip.y)) + origin;
+}
+
+// A centromere at a tip: the arms follow the tip. The search starts a half-width in from each
+// tip, so a decision in a tip's taper (see terminalCentromere) comes only from a chromosome too
+// short to leave that much out; sister chromatids meeting at a tip are evidence of their own.
+void applyTerminalCentromere(const ResampledChromosome& straight, const std::optional<TerminalCentromere>& terminal,
+                             cv::Point origin, ChromosomeResult& result)
+{
+    result.terminal = terminal;
+    if (!result.terminal)
+        return;
+    const int tipRow = result.terminal->atStart ? 0 : static_cast<int>(straight.centreline.size()) - 1;
+    measureArms(straight, tipRow, origin, result);
+    result.centromere = result.shortArmEnd;
+    result.centromereCue = kTerminalEvidence;
+}
+
+// The profiles' widths are in columns; the plots and the reader want pixels.
+CrossSections inPixels(CrossSections sections)
+{
+    for (double& width : sections.widths)
+        width /= kColumnsPerPixel;
+    return sections;
+}
+
+} // namespace
+
+int searchStraightened(const ResampledChromosome& straight, cv::Point origin, double halfWidth,
+                       const SearchSettings& settings, const std::optional<TerminalCentromere>& sisterTip,
+                       MessageQueue& queue, ChromosomeResult& result)
+{
+    const std::vector<cv::Point> rows = searchRows(straight, halfWidth);
+    const SearchSettings scaled = inColumns(settings);
+    Centromere centromere(straight.grey, straight.mask, rows, scaled.windowPercent, scaled.gaussSigma,
+                          scaled.gaussMean, scaled.maxOffset);
+    cv::Point first, second;
+    double firstConfidence = 0.0, secondConfidence = 0.0, ranking = 0.0;
+    const int status = centromere.getCentromerePoints(first, second, firstConfidence, secondConfidence, ranking);
+    result.centromereStatus = status;
+    centromere.getMsgQueue(queue);
+    result.axis = imageAxis(straight, rows, origin);
+    if (status < 0)
+        return status;
+    result.first = {imagePoint(straight, first.y, origin), firstConfidence};
+    result.second = {imagePoint(straight, second.y, origin), secondConfidence};
+    result.ranking = ranking;
+    CrossSections sections = inPixels(searchCrossSections(centromere));
+    const CentromereDecision decision = decideCentromere(sections.widths, sections.firstEntry, sections.secondEntry, halfWidth);
+    // Entry j was sampled at search row j + 1.
+    const int row = decision.entry >= 0 ? rows[static_cast<std::size_t>(decision.entry) + 1].y : first.y;
+    result.centromere = imagePoint(straight, row, origin);
+    result.centromereCue = decision.cue;
+    result.confidence = decision.confidence;
+    result.sections = std::move(sections);
+    measureArms(straight, row, origin, result);
+    applyTerminalCentromere(straight, sisterTip ? sisterTip : terminalCentromere(row, straight.length, halfWidth),
+                            origin, result);
+    return status;
+}
+
+} // namespace chromosome_analyze

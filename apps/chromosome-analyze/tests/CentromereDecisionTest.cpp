@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "measurement/CentromereDecision.hpp"
+
+using namespace chromosome_analyze;
+
+TEST(CentromereDecision, DipsAreLocalMinimaWithTheirDepth)
+{
+    // A dip of 3 at entry 2, a plateau dip of 1 at entries 5-7 (middle 6), the falling end at 9.
+    const std::vector<double> widths{8, 7, 5, 8, 7, 6, 6, 6, 7, 4};
+    const std::vector<Dip> dips = dipsOf(widths);
+    ASSERT_EQ(dips.size(), 3U);
+    EXPECT_EQ(dips[0].entry, 2);
+    EXPECT_DOUBLE_EQ(dips[0].depth, 3.0);
+    EXPECT_EQ(dips[1].entry, 6);
+    EXPECT_DOUBLE_EQ(dips[1].depth, 1.0);
+    EXPECT_EQ(dips[2].entry, 9);
+    EXPECT_DOUBLE_EQ(dips[2].depth, 0.0); // nothing wider after it
+    EXPECT_TRUE(dipsOf({}).empty());
+}
+
+TEST(CentromereDecision, AnotherDipTakesOverOnlyWhenClearlyDeeper)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> widths;
+        int expected;
+        const char* cue;
+    };
+    // The library's first candidate at entry 1, its second at 4; a quarter of the half-width is
+    // one pixel, half of it two.
+    constexpr double kHalfWidth = 4.0;
+    const Case cases[] = {
+        {"second a pixel deeper", {8, 7, 8, 8, 6, 8}, 4, "deeper dip"},
+        {"second less than a pixel deeper", {8, 7, 8, 8, 6.5, 8}, 1, "combined profile"},
+        {"second shallower", {8, 5, 8, 8, 6, 8}, 1, "combined profile"},
+        {"another dip two pixels deeper", {8, 7, 8, 8, 7.5, 8, 4, 8}, 6, "deepest dip"},
+        {"another dip less than two pixels deeper", {8, 7, 8, 8, 7.5, 8, 5.5, 8}, 1, "combined profile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CentromereDecision decision = decideCentromere(c.widths, 1, 4, kHalfWidth);
+        EXPECT_EQ(decision.entry, c.expected);
+        EXPECT_EQ(decision.cue, c.cue);
+        EXPECT_GE(decision.confidence, 0.0);
+        EXPECT_LT(decision.confidence, 1.0);
+    }
+}
+
+TEST(CentromereDecision, ConfidenceRisesWithTheConstrictionAndFallsWithARival)
+{
+    const double none = decideCentromere({8, 8, 8, 8, 8}, 2, 0, 4.0).confidence;
+    const double shallow = decideCentromere({8, 8, 7, 8, 8}, 2, 0, 4.0).confidence;
+    const double deep = decideCentromere({8, 8, 4, 8, 8}, 2, 0, 4.0).confidence;
+    const double rivalled = decideCentromere({8, 4.5, 8, 4, 8}, 3, 1, 4.0).confidence;
+    EXPECT_DOUBLE_EQ(none, 0.0);
+    EXPECT_LT(none, shallow);
+    EXPECT_LT(shallow, deep);
+    EXPECT_LT(rivalled, deep);
+    EXPECT_EQ(decideCentromere({}, 0, 1, 4.0).entry, 0); // nothing to decide over: the library's first stands
+}
