@@ -20,6 +20,7 @@ struct CrossSections {
     std::vector<double> combined;
     int firstEntry = -1;
     int secondEntry = -1;
+    int centromereEntry = -1; ///< the decided centromere's entry; -1 when it lies at a tip or is unknown
 };
 
 /// A candidate centromere and how sure the search is of it, in percent.
