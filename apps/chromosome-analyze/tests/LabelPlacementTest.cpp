@@ -132,6 +132,8 @@ TEST(OverlayLayout, TheRingLeavesTheConstrictionOpen)
     EXPECT_GT(layout.rings.back().radius, image.chromosomes.front().halfWidth);
 }
 
+namespace {
+
 // The colour the overlay shows at the top of `ring`, on a black image.
 cv::Vec3b ringTop(const cv::Mat& canvas, const CentromereRing& ring)
 {
@@ -140,6 +142,8 @@ cv::Vec3b ringTop(const cv::Mat& canvas, const CentromereRing& ring)
 
 bool isRed(cv::Vec3b bgr) { return bgr[2] > 150 && bgr[1] < 60; }
 bool isOrange(cv::Vec3b bgr) { return bgr[2] > 150 && bgr[1] > 100; }
+
+} // namespace
 
 TEST(OverlayDrawing, TheDecidedCentromereIsRingedRedAndOtherCandidatesOrange)
 {
