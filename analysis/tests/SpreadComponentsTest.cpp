@@ -81,6 +81,60 @@ TEST(SpreadComponents, TouchingChromosomesAreSplitInTwo)
     }
 }
 
+namespace {
+
+// The box around `bars` drawn kWidth wide, `margin` pixels more on every side.
+cv::Rect around(const std::vector<Bar>& bars, int margin)
+{
+    cv::Rect box;
+    for (const Bar& bar : bars)
+        box |= cv::Rect(bar.from, bar.to + cv::Point(1, 1));
+    const int grow = kWidth / 2 + margin;
+    return {box.x - grow, box.y - grow, box.width + 2 * grow, box.height + 2 * grow};
+}
+
+} // namespace
+
+TEST(SpreadComponents, ChromosomesJoinedByAHaloAreSplitApart)
+{
+    // A heap held together by stain that thickens towards its middle: a faint rim, a denser
+    // halo, and densest between two chromosomes lying close side by side. Against the rim the
+    // stain between the close pair is too deep for a gap; against the level where the pair came
+    // apart from the third, it is one.
+    constexpr double kRim = 50, kHalo = 100, kBetween = 140;
+    constexpr int kRimWidth = 3;
+    const std::vector<Bar> closePair = {{{60, 110}, {60, 170}}, {{75, 110}, {75, 170}}};
+    const Bar apart{{92, 110}, {92, 170}};
+    struct Case {
+        const char* name;
+        std::vector<Bar> rods;
+    };
+    const Case cases[] = {{"three rods", {closePair[0], closePair[1], apart}}, {"one rod", {closePair[0]}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Spread spread({280, 230});
+        spread.addSingles(kSingles);
+        spread.addHalo(around(c.rods, kRimWidth), kRim);
+        spread.addHalo(around(c.rods, 1), kHalo);
+        if (c.rods.size() > 1)
+            spread.addHalo(around(closePair, 0), kBetween);
+        std::vector<cv::Mat> shapes;
+        for (const Bar& rod : c.rods)
+            shapes.push_back(spread.add(rod));
+        const std::vector<Component> components = componentsOf(spread);
+        EXPECT_EQ(countKind(components, ComponentKind::Chromosome), kSingles + static_cast<int>(c.rods.size()));
+        std::vector<int> ids;
+        for (const cv::Mat& shape : shapes) {
+            const Component* found = holding(components, shape);
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->kind, ComponentKind::Chromosome);
+            ids.push_back(found->id);
+        }
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "two rods in one component";
+    }
+}
+
 TEST(SpreadComponents, WhatIsNotOneChromosomeGetsItsKind)
 {
     Spread spread({300, 260});

@@ -44,6 +44,13 @@ public:
         cv::circle(mask_, centre, radius, cv::Scalar(255), cv::FILLED);
     }
 
+    // Faint stain over `area`, drawn before the chromosomes it lies under.
+    void addHalo(cv::Rect area, double level)
+    {
+        ink_(area).setTo(cv::Scalar(level));
+        mask_(area).setTo(cv::Scalar(255));
+    }
+
     // The typical chromosomes the figures are relative to: a row of single bars along the top.
     void addSingles(int count)
     {

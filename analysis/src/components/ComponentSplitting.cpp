@@ -1,5 +1,6 @@
 #include "components/ComponentSplitting.hpp"
 
+#include <functional>
 #include <queue>
 
 #include <opencv2/imgproc.hpp>
@@ -24,6 +25,7 @@ struct Splitting {
     cv::Mat mask; // bbox-sized, the whole component
     double outlineLevel;
     double minPieceArea;
+    const std::function<bool(const cv::Mat&)>& holdsSeveral;
 };
 
 double medianInk(const cv::Mat& ink, const cv::Mat& where)
@@ -62,12 +64,22 @@ std::vector<cv::Mat> piecesAbove(const Splitting& splitting, const cv::Mat& regi
     return pieces;
 }
 
-bool isGap(const Splitting& splitting, const std::vector<cv::Mat>& pieces, int threshold)
+// The level a gap's depth is measured from: the component's outline, or, in a piece still too
+// large for one chromosome, the level where that piece came apart, so that chromosomes joined by
+// a halo of stain brighter than the outline separate where their own cores do.
+double gapBase(const Splitting& splitting, const cv::Mat& region, int from)
+{
+    if (from <= splitting.outlineLevel || !splitting.holdsSeveral(region))
+        return splitting.outlineLevel;
+    return from;
+}
+
+bool isGap(const Splitting& splitting, const std::vector<cv::Mat>& pieces, int threshold, double base)
 {
     double dimmest = kMaxInk;
     for (const cv::Mat& piece : pieces)
         dimmest = std::min(dimmest, medianInk(splitting.ink, piece));
-    return threshold - splitting.outlineLevel < kGapDepth * (dimmest - splitting.outlineLevel);
+    return threshold - base < kGapDepth * (dimmest - base);
 }
 
 // The cores of the chromosomes in `region`, which exists above `from`.
@@ -82,7 +94,7 @@ void collectCores(const Splitting& splitting, const cv::Mat& region, int from, s
         if (count == 1)
             continue;
         const std::vector<cv::Mat> pieces = piecesAbove(splitting, region, threshold);
-        if (!isGap(splitting, pieces, threshold))
+        if (!isGap(splitting, pieces, threshold, gapBase(splitting, region, from)))
             break;
         for (const cv::Mat& piece : pieces)
             collectCores(splitting, piece, threshold, cores);
@@ -138,10 +150,11 @@ cv::Mat_<int> growCores(const Splitting& splitting, const std::vector<cv::Mat>& 
 
 } // namespace
 
-PieceLabels splitComponent(const cv::Mat& ink, const Component& component, double minPieceArea)
+PieceLabels splitComponent(const cv::Mat& ink, const Component& component, double minPieceArea,
+                           const std::function<bool(const cv::Mat&)>& holdsSeveral)
 {
     const Splitting splitting{ink(component.bbox), component.mask, outlineLevelOf(ink(component.bbox), component.mask),
-                              minPieceArea};
+                              minPieceArea, holdsSeveral};
     std::vector<cv::Mat> cores;
     collectCores(splitting, component.mask, static_cast<int>(splitting.outlineLevel), cores);
     if (cores.size() < 2)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -19,8 +20,10 @@ struct PieceLabels {
 /// threshold is raised until the component falls apart into pieces of at least `minPieceArea`
 /// pixels; when that happens low (see kGapDepth), the pieces are split again in turn, and the
 /// pieces found grow back over the whole component, brightest pixels first. One piece when
-/// nothing splits.
-PieceLabels splitComponent(const cv::Mat& ink, const Component& component, double minPieceArea);
+/// nothing splits. A piece that `holdsSeveral` (given its bbox-sized mask) may still hold has its
+/// gaps measured from the level where it came apart rather than from the outline.
+PieceLabels splitComponent(const cv::Mat& ink, const Component& component, double minPieceArea,
+                           const std::function<bool(const cv::Mat&)>& holdsSeveral);
 
 /// One bbox-sized mask (255 inside) per used label of `pieces`, in label order.
 std::vector<cv::Mat> pieceMasks(const PieceLabels& pieces);

@@ -19,8 +19,9 @@ namespace {
 constexpr double kMinPieceShare = 0.3;
 // Pieces joined again are one chromosome no larger than this many typical ones.
 constexpr double kJoinedAreaShare = 1.5;
-// The largest nucleus or heap searched for chromosomes touching it, in square typical widths.
-constexpr double kMaxSplitAreaFactor = 200.0;
+// The largest nucleus or heap searched for chromosomes touching it, in square typical widths: a
+// whole spread joined by a halo of stain, about a hundred chromosomes of up to 40 square widths.
+constexpr double kMaxSplitAreaFactor = 4000.0;
 // Fewer components than this are no spread to take a median of.
 constexpr std::size_t kMinSpreadComponents = 5;
 // In a spread, a piece this share of the typical chromosome's area is tested for splitting as
@@ -97,10 +98,19 @@ bool looksLikeOne(const cv::Mat& joined, cv::Rect bbox, const SpreadScale& scale
            classifyPiece(frame, scale) == ComponentKind::Chromosome;
 }
 
+// A piece of a split that would be judged a heap of chromosomes (or a nucleus) on its own.
+bool mayHoldOthers(const cv::Mat& piece, cv::Rect bbox, const SpreadScale& scale)
+{
+    const ComponentKind kind = classifyPiece(ComponentFrame(componentFromMask(piece, bbox.tl(), 0)), scale);
+    return kind == ComponentKind::Cluster || kind == ComponentKind::Nucleus;
+}
+
 // The masks of the chromosomes `component` holds; the mask itself when nothing splits.
 std::vector<cv::Mat> splitMasks(const cv::Mat& ink, const Component& component, const SpreadScale& scale)
 {
-    const PieceLabels pieces = splitComponent(ink, component, kMinPieceShare * scale.width * scale.width);
+    const PieceLabels pieces =
+        splitComponent(ink, component, kMinPieceShare * scale.width * scale.width,
+                       [&](const cv::Mat& piece) { return mayHoldOthers(piece, component.bbox, scale); });
     if (pieces.count < 2)
         return {component.mask};
     return joinCutsAcross(pieces, [&](const cv::Mat& joined) { return looksLikeOne(joined, component.bbox, scale); });

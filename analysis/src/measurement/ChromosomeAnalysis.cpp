@@ -9,14 +9,15 @@
 #include <messaging/MessageQueue.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "AnalysisStop.hpp"
 #include "Median.hpp"
 #include "components/ComponentShape.hpp"
+#include "measurement/CentrelineResampling.hpp"
 #include "measurement/CrossSections.hpp"
 #include "measurement/Geometry.hpp"
 #include "measurement/SearchSettings.hpp"
 #include "measurement/SisterTip.hpp"
 #include "measurement/StraightenedSearch.hpp"
-#include "measurement/CentrelineResampling.hpp"
 #include "measurement/WidthMask.hpp"
 #include "skeleton/AxisTracing.hpp"
 
@@ -260,6 +261,7 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& co
     std::vector<SisterJunction> junctions;
     const std::vector<cv::Point> traced =
         traceMedialAxis(frame.mask, component.distances(), component.skeleton(), junctions);
+    stopPoint();
     std::vector<cv::Point> smoothed;
     result.status = smoothAxis(traced, smoothed, result);
     if (result.status < 0)
@@ -269,8 +271,9 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& co
     result.halfWidth = halfWidth;
     result.settings = searchSettingsFor(settings, halfWidth);
     const std::vector<cv::Point> inside = withoutRepeats(insideImage(smoothed, frame.origin, grey.size()));
-    ResampledChromosome straight =
-        resampleAlong(frame.grey, frame.mask, centrelineThrough(inside, frame.mask, {extent.start.point, extent.end.point}), result.settings.maxOffset);
+    ResampledChromosome straight = resampleAlong(
+        frame.grey, frame.mask, centrelineThrough(inside, frame.mask, {extent.start.point, extent.end.point}),
+        result.settings.maxOffset);
     if (isBrightOnDark(frame.grey, frame.mask))
         narrowToOwnContrast(frame, straight);
     if (straight.centreline.size() >= kFewestSearchPoints) {
@@ -284,9 +287,11 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& co
                                                        traced, extent, kEndCapPerHalfWidth * halfWidth);
     result.axis = shifted(axis, frame.origin);
 
+    stopPoint();
     result.status = locateCentromere(frame, axis, result.settings, result);
     if (result.status < 0)
         return result;
+    stopPoint();
     measureArms(traced, extent, frame, grey.size(), halfWidth, junctions, result);
     return result;
 }

@@ -6,6 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "AnalysisStop.hpp"
 #include "Median.hpp"
 
 namespace chromosome_analyze {
@@ -208,8 +209,10 @@ std::vector<StraightenedChromosome> straightenAll(const cv::Mat& grey, const std
 {
     std::vector<StraightenedChromosome> straightened;
     straightened.reserve(chromosomes.size());
-    for (const ChromosomeResult& chromosome : chromosomes)
+    for (const ChromosomeResult& chromosome : chromosomes) {
+        stopPoint();
         straightened.push_back(straighten(grey, chromosome));
+    }
     return straightened;
 }
 

@@ -99,8 +99,9 @@ TEST(EndToEnd, SampleCentromeresAreFound)
                             "ranking", "centromeric_index", "arm_lengths", "p_arm_end", "messages"})
         EXPECT_TRUE(own["chromosomes"][0].contains(key)) << key;
     EXPECT_TRUE(std::filesystem::exists(outDir / "metaphase-overlay.png"));
+    EXPECT_EQ(own["outputs"]["profiles"], "metaphase-profiles");
     for (const ChromosomeResult& chromosome : results[0].chromosomes)
-        EXPECT_TRUE(std::filesystem::exists(outDir / ("metaphase-profile-" + std::to_string(chromosome.id) + ".png")))
+        EXPECT_TRUE(std::filesystem::exists(outDir / "metaphase-profiles" / (std::to_string(chromosome.id) + ".png")))
             << "chromosome " << chromosome.id;
 }
 
@@ -183,7 +184,7 @@ TEST(EndToEnd, PicturesDecodeToWhatWasDrawn)
     const cv::Mat grey = cv::imread(SAMPLE_IMAGE, cv::IMREAD_GRAYSCALE);
     expectDecodesTo(outDir / "metaphase-overlay.png", drawOverlay(grey, results[0]));
     for (const ChromosomeResult& chromosome : results[0].chromosomes)
-        expectDecodesTo(outDir / ("metaphase-profile-" + std::to_string(chromosome.id) + ".png"),
+        expectDecodesTo(outDir / "metaphase-profiles" / (std::to_string(chromosome.id) + ".png"),
                         drawProfilePlot(chromosome, "metaphase.png"));
     expectDecodesTo(outDir / "metaphase-karyogram.png", drawKaryogram(results[0], results[0].straightened).picture);
 }

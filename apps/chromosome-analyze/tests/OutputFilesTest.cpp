@@ -55,9 +55,20 @@ TEST(OutputFiles, PictureNamesLeadBackToTheirImage)
     };
     const Case cases[] = {{"cell-overlay.png", "cell"},        {"cell-2-profile-12.png", "cell-2"},
                           {"cell-profile-.png", std::nullopt}, {"cell.png", std::nullopt},
-                          {"-overlay.png", std::nullopt},      {"cell-overlay.png.tmp", std::nullopt}};
+                          {"-overlay.png", std::nullopt},      {"cell-overlay.png.tmp", std::nullopt},
+                          {"cell-profiles", "cell"},           {"cell-profiles.png", std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(pictureOwner(c.file), c.owner);
     }
+}
+
+// Whatever leaves a temporary behind (an AtomicFile, a merge's hard link), cleanup knows it.
+TEST(OutputFiles, TemporaryNamesAreNewAndRecognised)
+{
+    const std::string one = temporaryName();
+    const std::string other = temporaryName();
+    EXPECT_NE(one, other);
+    EXPECT_TRUE(isTemporaryName(one)) << one;
+    EXPECT_TRUE(isTemporaryName(other)) << other;
 }

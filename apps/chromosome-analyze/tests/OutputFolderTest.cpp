@@ -28,8 +28,13 @@ TEST(OutputFolder, StaleOutputsOfEarlierRunsGoAndNothingElse)
                              "lost-overlay.png", ".chromosome-analyze-123-4.tmp", ".budget.2024-12.tmp"})
         std::ofstream(dir / name) << "x";
     std::ofstream(dir / "notes.json") << "{\"mine\": true}\n";
+    for (const char* folder : {"old-profiles", "kept-profiles"}) {
+        std::filesystem::create_directory(dir / folder);
+        std::ofstream(dir / folder / "3.png") << "x";
+    }
 
     removeStaleOutputs(dir, {"kept"});
-    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{".budget.2024-12.tmp", "kept-overlay.png", "kept.json",
-                                                      "notes.json", "user.png"}));
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{".budget.2024-12.tmp", "kept-overlay.png", "kept-profiles",
+                                                      "kept.json", "notes.json", "user.png"}));
+    EXPECT_EQ(namesIn(dir / "kept-profiles"), std::vector<std::string>{"3.png"});
 }

@@ -135,8 +135,9 @@ TEST(RunMerge, GivesOutputNamesTakenTwiceTheProgramsSuffix)
     const fs::path root = freshFolder("merge-names");
     writeRun(root / "one", {{"a/cell.png", "cell"}});
     writeRun(root / "two", {{"b/cell.png", "cell"}, {"b/cell-2.png", "cell-2"}});
-    std::ofstream(root / "two" / "cell-profile-1.png") << "plot";
-    fs::create_symlink("/etc/hostname", root / "two" / "cell-profile-2.png");
+    fs::create_directories(root / "two" / "cell-profiles");
+    std::ofstream(root / "two" / "cell-profiles" / "1.png") << "plot";
+    fs::create_symlink("/etc/hostname", root / "two" / "cell-profiles" / "2.png");
     fs::create_directories(root / "merged");
     fs::copy_file(root / "two" / "cell.json", root / "merged" / "stale.json");
 
@@ -161,8 +162,9 @@ TEST(RunMerge, GivesOutputNamesTakenTwiceTheProgramsSuffix)
     }
     EXPECT_TRUE(fs::exists(root / "merged" / "chromosomes.csv"));
     EXPECT_TRUE(fs::exists(root / "merged" / "report.html"));
-    EXPECT_EQ(contents(root / "merged" / "cell-2-profile-1.png"), "plot");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(root / "merged" / "cell-2-profile-2.png")));
+    EXPECT_EQ(contents(root / "merged" / "cell-2-profiles" / "1.png"), "plot");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root / "merged" / "cell-2-profiles" / "2.png")));
+    EXPECT_FALSE(fs::exists(root / "merged" / "cell-profiles"));
     EXPECT_FALSE(fs::exists(root / "merged" / "stale.json"));
 }
 
@@ -196,6 +198,17 @@ TEST(RunMerge, RefusesRunsItCannotJoinAndWritesNothing)
              return std::vector<fs::path>{root / "a", root / "b"};
          },
          "was made by version 0.9.0"},
+        {"an entry another version made, kept by --resume",
+         [&](const fs::path& root) {
+             writeRun(root / "b", {{"b.png", "b"}}, otherVersion());
+             std::string report = contents(root / "b" / "report.json");
+             const std::string oldRun = "\"version\":\"0.9.0\"";
+             const std::string newRun = std::string("\"version\":\"") + kVersion + "\"";
+             report.replace(report.find(oldRun), oldRun.size(), newRun); // the report's own run only
+             std::ofstream(root / "b" / "report.json") << report;
+             return std::vector<fs::path>{root / "a", root / "b"};
+         },
+         "holds b.png as another version made it"},
         {"a run without its report",
          [](const fs::path& root) {
              fs::create_directories(root / "b");

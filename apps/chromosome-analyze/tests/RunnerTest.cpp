@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ScratchFolder.hpp"
+#include "output/OutputFolder.hpp"
 #include "run/Inputs.hpp"
 #include "run/Interruption.hpp"
 #include "run/Runner.hpp"
@@ -141,6 +142,59 @@ TEST(Runner, PlantedSymlinksInTheOutputFolderAreNotFollowed)
         EXPECT_EQ(contents(victims / name), "keep");
         EXPECT_FALSE(std::filesystem::is_symlink(outDir / name));
     }
+}
+
+TEST(Runner, ProfilePlotsGoInTheImagesFolderWhichResumeKeeps)
+{
+    const auto outDir = freshFolder("plots");
+    AnalysisSettings settings;
+    settings.profiles = true;
+    RunSetup setup;
+    setup.outDir = outDir;
+    setup.run = newRun(settings, {});
+    const std::vector<ImageJob> jobs = makeJobs(expandInputs({SAMPLE_IMAGE}), {});
+    std::filesystem::create_directory(outDir / "metaphase-profiles");
+    std::ofstream(outDir / "metaphase-profiles" / "99.png") << "an earlier run's plot";
+    ASSERT_EQ(exitCodeFor(runJobs(jobs, settings, setup)), 0);
+
+    std::vector<std::string> plots;
+    for (std::size_t id = 1; id <= kSampleChromosomes; ++id)
+        plots.push_back(std::to_string(id) + ".png");
+    std::sort(plots.begin(), plots.end());
+    EXPECT_EQ(namesIn(outDir / "metaphase-profiles"), plots);
+    EXPECT_EQ(readJson(outDir / "metaphase.json")["outputs"]["profiles"], "metaphase-profiles");
+
+    // As the program does before a resumed run: the kept image's folder stays, and so does its entry.
+    const std::string entry = contents(outDir / "metaphase.json");
+    removeStaleOutputs(outDir, {"metaphase"});
+    setup.resume = true;
+    setup.run = newRun(settings, {});
+    ASSERT_EQ(exitCodeFor(runJobs(jobs, settings, setup)), 0);
+    EXPECT_EQ(contents(outDir / "metaphase.json"), entry);
+    EXPECT_EQ(namesIn(outDir / "metaphase-profiles"), plots);
+}
+
+TEST(Runner, ProfilePlotsAreNeverWrittenThroughAPlantedSymlink)
+{
+    const auto victims = freshFolder("plot-victims");
+    const auto outDir = freshFolder("plot-planted");
+    std::ofstream(victims / "1.png") << "keep";
+    std::filesystem::create_directory_symlink(victims, outDir / "metaphase-profiles");
+    AnalysisSettings settings;
+    settings.profiles = true;
+    RunSetup setup;
+    setup.outDir = outDir;
+    setup.run = newRun(settings, {});
+    const RunOutcome outcome = runJobs(makeJobs(expandInputs({SAMPLE_IMAGE}), {}), settings, setup);
+
+    EXPECT_EQ(outcome.summary.failedImages, 1);
+    EXPECT_EQ(readJson(outDir / "metaphase.json")["error"],
+              "cannot write the profile plots: cannot write in the folder " + (outDir / "metaphase-profiles").string() +
+                  ": it is a symlink");
+    EXPECT_TRUE(readJson(outDir / "metaphase.json")["outputs"]["profiles"].is_null());
+    EXPECT_EQ(namesIn(victims), std::vector<std::string>{"1.png"});
+    EXPECT_EQ(contents(victims / "1.png"), "keep");
+    EXPECT_TRUE(std::filesystem::is_symlink(outDir / "metaphase-profiles"));
 }
 
 TEST(Runner, ExitCodeSaysHowMuchWasAnalysed)

@@ -67,7 +67,7 @@ Outputs, in --out:
   NAME.json              one image's entry, on one line
   NAME-overlay.png       the image with each chromosome's outline, axis, centromere and label
   NAME-karyogram.png     the image's located chromosomes straightened and grouped (a spread)
-  NAME-profile-ID.png    with --profiles: the search's profiles along chromosome ID's axis
+  NAME-profiles/ID.png   with --profiles: the search's profiles along chromosome ID's axis
   chromosomes.csv        one row per chromosome of the run
   report.html            one page to look through the run: open it in a browser
   An image that fails is named on stderr with its reason ("FILE: reason") and in the report.

@@ -1,7 +1,6 @@
 #include "output/FileCopy.hpp"
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -19,13 +18,18 @@ namespace {
 constexpr int kLinkAttempts = 100;
 constexpr std::size_t kCopyBlock = std::size_t{1} << 16;
 
-std::atomic<unsigned long> linkCounter{0};
+// Where a file goes: an open folder (or AT_FDCWD with the folder's path), as messages name it.
+struct Destination {
+    int folder;
+    std::filesystem::path shown;
+    std::string name;
 
-// Named as an AtomicFile's temporary, so that a killed merge's leftovers are cleared as theirs are.
-std::filesystem::path linkTemporary(const std::filesystem::path& folder, const std::string& name)
-{
-    return folder / ("." + name + "." + std::to_string(::getpid()) + "-l" + std::to_string(linkCounter++) + ".tmp");
-}
+    // `leaf` relative to the folder.
+    std::filesystem::path at(const std::string& leaf) const
+    {
+        return folder == AT_FDCWD ? shown / leaf : std::filesystem::path(leaf);
+    }
+};
 
 std::string failure(const std::string& what, const std::filesystem::path& path, int number)
 {
@@ -33,30 +37,30 @@ std::string failure(const std::string& what, const std::filesystem::path& path, 
 }
 
 // 0 when linked into place, else the errno that calls for a copy instead; `error` holds any other failure.
-int linkIntoFolder(const std::filesystem::path& from, const std::filesystem::path& folder, const std::string& name,
-                   std::string& error)
+int linkIntoFolder(const std::filesystem::path& from, const Destination& to, std::string& error)
 {
+    const std::filesystem::path target = to.at(to.name);
     for (int attempt = 0; attempt < kLinkAttempts; ++attempt) {
-        const std::filesystem::path temporary = linkTemporary(folder, name);
-        if (::link(from.c_str(), temporary.c_str()) != 0) {
+        // Named as an AtomicFile's temporary, so that a killed merge's leftovers are cleared as theirs are.
+        const std::filesystem::path temporary = to.at(temporaryName());
+        if (::linkat(AT_FDCWD, from.c_str(), to.folder, temporary.c_str(), 0) != 0) {
             if (errno == EEXIST)
                 continue;
             return errno;
         }
-        if (::rename(temporary.c_str(), (folder / name).c_str()) != 0) {
-            error = failure("cannot write ", folder / name, errno);
-            ::unlink(temporary.c_str());
+        if (::renameat(to.folder, temporary.c_str(), to.folder, target.c_str()) != 0) {
+            error = failure("cannot write ", to.shown / to.name, errno);
+            ::unlinkat(to.folder, temporary.c_str(), 0);
         }
         return 0;
     }
-    error = failure("cannot write ", folder / name, EEXIST);
+    error = failure("cannot write ", to.shown / to.name, EEXIST);
     return 0;
 }
 
-std::string copyBytes(int source, const std::filesystem::path& from, const std::filesystem::path& folder,
-                      const std::string& name)
+std::string copyBytes(int source, const std::filesystem::path& from, const Destination& to)
 {
-    AtomicFile file(folder, name);
+    AtomicFile file(to.folder, to.shown, to.name);
     std::array<char, kCopyBlock> block{};
     for (;;) {
         const ssize_t got = ::read(source, block.data(), block.size());
@@ -78,6 +82,13 @@ std::string copyBytes(int source, const std::filesystem::path& from, const std::
 std::string copyIntoFolder(const std::filesystem::path& from, const std::filesystem::path& folder,
                            const std::string& name)
 {
+    return copyIntoFolder(from, AT_FDCWD, folder, name);
+}
+
+std::string copyIntoFolder(const std::filesystem::path& from, int folderDescriptor,
+                           const std::filesystem::path& shownFolder, const std::string& name)
+{
+    const Destination to{folderDescriptor, shownFolder, name};
     const int source = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (source < 0)
         return failure("cannot read ", from, errno);
@@ -87,8 +98,8 @@ std::string copyIntoFolder(const std::filesystem::path& from, const std::filesys
         error = "not a regular file: " + pathText(from);
     // Linking the path, not the descriptor: the file was just checked through the descriptor and
     // link() never follows a symlink that replaced it since.
-    else if (linkIntoFolder(from, folder, name, error) != 0)
-        error = copyBytes(source, from, folder, name);
+    else if (linkIntoFolder(from, to, error) != 0)
+        error = copyBytes(source, from, to);
     ::close(source);
     return error;
 }

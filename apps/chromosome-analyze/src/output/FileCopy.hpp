@@ -12,4 +12,8 @@ namespace chromosome_analyze {
 std::string copyIntoFolder(const std::filesystem::path& from, const std::filesystem::path& folder,
                            const std::string& name);
 
+/// The same into the open folder `folderDescriptor`, which messages call `shownFolder`.
+std::string copyIntoFolder(const std::filesystem::path& from, int folderDescriptor,
+                           const std::filesystem::path& shownFolder, const std::string& name);
+
 } // namespace chromosome_analyze

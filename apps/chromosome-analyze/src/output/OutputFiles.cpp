@@ -25,18 +25,13 @@ constexpr const char* kTemporaryPrefix = ".chromosome-analyze-";
 
 std::atomic<unsigned long> temporaryCounter{0};
 
-// Of fixed length whatever the final name, and in the program's own name space, so that it
-// fits the name limit and cannot be a user's file.
-std::string temporaryName()
+// The folder's entry for a renamed file is on disk once this returns: the open folder
+// `folder`, or the one `target` lies in when that is AT_FDCWD.
+int syncFolder(int folder, const std::filesystem::path& target)
 {
-    return std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-" + std::to_string(temporaryCounter++) +
-           ".tmp";
-}
-
-// The folder's entry for a renamed file is on disk once this returns.
-int syncFolder(const std::filesystem::path& folder)
-{
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder != AT_FDCWD)
+        return ::fsync(folder);
+    const int descriptor = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return -1;
     const int synced = ::fsync(descriptor);
@@ -54,18 +49,32 @@ std::string karyogramFile(const std::string& outputName) { return outputName + "
 
 std::string pageDataFile(const std::string& outputName) { return outputName + "-page.js"; }
 
-std::string profilePlotFile(const std::string& outputName, int id)
+std::string profilesFolder(const std::string& outputName) { return outputName + "-profiles"; }
+
+std::string profilePlotFile(int id) { return std::to_string(id) + ".png"; }
+
+bool isProfilePlotName(const std::string& fileName)
 {
-    return outputName + "-profile-" + std::to_string(id) + ".png";
+    static const std::regex plot("[0-9]+\\.png");
+    return std::regex_match(fileName, plot);
 }
 
 std::optional<std::string> pictureOwner(const std::string& fileName)
 {
-    static const std::regex picture("(.+)-(overlay\\.png|karyogram\\.png|page\\.js|profile-[0-9]+\\.png)");
+    static const std::regex picture(
+        "(.+)-(overlay\\.png|karyogram\\.png|page\\.js|profiles|profile-[0-9]+\\.png)");
     std::smatch match;
     if (!std::regex_match(fileName, match, picture))
         return std::nullopt;
     return match[1].str();
+}
+
+// Of fixed length whatever the final name, and in the program's own name space, so that it
+// fits the name limit and cannot be a user's file.
+std::string temporaryName()
+{
+    return std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-" + std::to_string(temporaryCounter++) +
+           ".tmp";
 }
 
 bool isTemporaryName(const std::string& fileName)
@@ -74,11 +83,21 @@ bool isTemporaryName(const std::string& fileName)
     return std::regex_match(fileName, temporary);
 }
 
-AtomicFile::AtomicFile(const std::filesystem::path& folder, const std::string& name) : target(folder / name)
+AtomicFile::AtomicFile(const std::filesystem::path& folder, const std::string& name)
+    : AtomicFile(AT_FDCWD, folder, name)
 {
+}
+
+// Names are relative to `folderDescriptor`, or to `shownFolder` when that is the current folder's.
+AtomicFile::AtomicFile(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name)
+    : folder(folderDescriptor), shown(shownFolder / name),
+      target(folderDescriptor == AT_FDCWD ? shownFolder / name : std::filesystem::path(name))
+{
+    const std::filesystem::path base = folderDescriptor == AT_FDCWD ? shownFolder : std::filesystem::path();
     for (int attempt = 0; attempt < kTemporaryAttempts && descriptor < 0; ++attempt) {
-        temporary = folder / temporaryName();
-        descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+        temporary = base / temporaryName();
+        descriptor =
+            ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
         if (descriptor < 0 && errno != EEXIST)
             break;
     }
@@ -93,13 +112,13 @@ AtomicFile::~AtomicFile()
     if (descriptor >= 0)
         ::close(descriptor);
     if (!temporary.empty())
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder, temporary.c_str(), 0);
 }
 
 void AtomicFile::fail(const std::string& what, int number)
 {
     if (failure.empty())
-        failure = what + pathText(target) + ": " + std::strerror(number);
+        failure = what + pathText(shown) + ": " + std::strerror(number);
 }
 
 bool AtomicFile::write(const char* data, std::size_t size)
@@ -130,12 +149,12 @@ bool AtomicFile::commit()
         fail("cannot write ", errno);
         return false;
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (::renameat(folder, temporary.c_str(), folder, target.c_str()) != 0) {
         fail("cannot write ", errno);
         return false;
     }
     temporary.clear();
-    if (syncFolder(target.parent_path()) != 0) {
+    if (syncFolder(folder, target) != 0) {
         fail("cannot write ", errno);
         return false;
     }
@@ -152,10 +171,16 @@ std::string writeFileAtomically(const std::filesystem::path& folder, const std::
 
 std::string writePicture(const std::filesystem::path& folder, const std::string& name, const cv::Mat& picture)
 {
+    return writePicture(AT_FDCWD, folder, name, picture);
+}
+
+std::string writePicture(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name,
+                         const cv::Mat& picture)
+{
     const std::vector<unsigned char> png = encodePng(picture, kPngLevel);
     if (png.empty())
-        return "cannot encode " + pathText(folder / name);
-    AtomicFile file(folder, name);
+        return "cannot encode " + pathText(shownFolder / name);
+    AtomicFile file(folderDescriptor, shownFolder, name);
     file.write(reinterpret_cast<const char*>(png.data()), png.size());
     file.commit();
     return file.error();

@@ -23,11 +23,21 @@ std::string karyogramFile(const std::string& outputName);
 /// The script holding what report.html shows of the image whose outputs are named `outputName`.
 std::string pageDataFile(const std::string& outputName);
 
-/// The profile plot of chromosome `id` of the image whose outputs are named `outputName`.
-std::string profilePlotFile(const std::string& outputName, int id);
+/// The subfolder holding the profile plots of the image whose outputs are named `outputName`.
+std::string profilesFolder(const std::string& outputName);
 
-/// The output name whose overlay, karyogram, page data or profile plot `fileName` would be, or none.
+/// The profile plot of chromosome `id`, in its image's profilesFolder().
+std::string profilePlotFile(int id);
+
+/// True when `fileName` is a profilePlotFile() name.
+bool isProfilePlotName(const std::string& fileName);
+
+/// The output name whose overlay, karyogram, page data or profiles folder `fileName` would be
+/// (or profile plot, as earlier versions named it beside the others), or none.
 std::optional<std::string> pictureOwner(const std::string& fileName);
+
+/// A name for a temporary file, new within this process, that isTemporaryName() recognises.
+std::string temporaryName();
 
 /// True for the temporary name of an AtomicFile (one left behind when the program was killed).
 bool isTemporaryName(const std::string& fileName);
@@ -39,6 +49,9 @@ bool isTemporaryName(const std::string& fileName);
 class AtomicFile {
 public:
     AtomicFile(const std::filesystem::path& folder, const std::string& name);
+    /// The same within the open folder `folderDescriptor` (kept open by the caller until the
+    /// file is done with), which messages call `shownFolder`.
+    AtomicFile(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -55,6 +68,8 @@ public:
 private:
     void fail(const std::string& what, int number);
 
+    int folder;
+    std::filesystem::path shown;
     std::filesystem::path target;
     std::filesystem::path temporary;
     int descriptor = -1;
@@ -67,5 +82,9 @@ std::string writeFileAtomically(const std::filesystem::path& folder, const std::
 /// Encodes `picture` as PNG and writes it as `folder / name` through an AtomicFile; returns the
 /// error, empty on success.
 std::string writePicture(const std::filesystem::path& folder, const std::string& name, const cv::Mat& picture);
+
+/// The same within the open folder `folderDescriptor`, which messages call `shownFolder`.
+std::string writePicture(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name,
+                         const cv::Mat& picture);
 
 } // namespace chromosome_analyze

@@ -10,6 +10,7 @@
 #include "output/OutputFiles.hpp"
 #include "output/ErrorText.hpp"
 #include "output/PathText.hpp"
+#include "output/Subfolder.hpp"
 
 namespace chromosome_analyze {
 
@@ -26,13 +27,20 @@ bool isFile(const std::filesystem::directory_entry& entry)
     return entry.is_symlink(ignored) || entry.is_regular_file(ignored);
 }
 
-std::vector<std::string> fileNames(const std::filesystem::path& folder)
+bool isFolder(const std::filesystem::directory_entry& entry)
+{
+    std::error_code ignored;
+    return !entry.is_symlink(ignored) && entry.is_directory(ignored);
+}
+
+std::vector<std::string> entryNames(const std::filesystem::path& folder,
+                                    bool (*wanted)(const std::filesystem::directory_entry&))
 {
     std::vector<std::string> names;
     std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error))
-        if (isFile(*it))
+        if (wanted(*it))
             names.push_back(it->path().filename().string());
     return names;
 }
@@ -71,7 +79,7 @@ bool isImageReport(const std::filesystem::path& path) { return fileStartsWith(pa
 
 int removeStaleOutputs(const std::filesystem::path& outDir, const std::set<std::string>& keep)
 {
-    const std::vector<std::string> names = fileNames(outDir);
+    const std::vector<std::string> names = entryNames(outDir, isFile);
     std::set<std::string> stale;
     for (const std::string& name : names) {
         const std::filesystem::path path(name);
@@ -79,15 +87,21 @@ int removeStaleOutputs(const std::filesystem::path& outDir, const std::set<std::
             isImageReport(outDir / name))
             stale.insert(path.stem().string());
     }
+    // A picture without its image's per-image file is an orphan of a run that failed to write it.
+    const auto staleOrOrphan = [&](const std::optional<std::string>& owner) {
+        return owner && (stale.count(*owner) != 0 || !isImageReport(outDir / imageReportFile(*owner)));
+    };
     int removed = 0;
     for (const std::string& name : names) {
-        const std::optional<std::string> owner = pictureOwner(name);
         const bool staleReport = std::filesystem::path(name).extension() == kReportExtension &&
                                  stale.count(std::filesystem::path(name).stem().string()) != 0;
-        // A picture without its image's per-image file is an orphan of a run that failed to write it.
-        const bool orphan = owner && (stale.count(*owner) != 0 || !isImageReport(outDir / imageReportFile(*owner)));
-        if (name == kRunReportFile || isTemporaryName(name) || staleReport || orphan)
+        if (name == kRunReportFile || isTemporaryName(name) || staleReport || staleOrOrphan(pictureOwner(name)))
             removed += ::unlink((outDir / name).c_str()) == 0 ? 1 : 0;
+    }
+    for (const std::string& name : entryNames(outDir, isFolder)) {
+        const std::optional<std::string> owner = pictureOwner(name);
+        if (staleOrOrphan(owner) && name == profilesFolder(*owner))
+            removed += removeSubfolder(outDir, name, isProfilePlotName);
     }
     return removed;
 }

@@ -12,7 +12,7 @@ std::string prepareOutputFolder(const std::filesystem::path& outDir);
 
 /// Removes from `outDir` what an earlier run left that this one will not rewrite: report.json,
 /// temporaries of a killed run, each per-image file (recognised by its content) whose output name is not in `keep`
-/// with that image's overlay and profile plots, and pictures whose image has no per-image file. Nothing else is touched; symlinks are removed,
+/// with that image's overlay and profiles folder, and pictures (profiles folders too) whose image has no per-image file. Nothing else is touched; symlinks are removed,
 /// never followed. Returns how many files were removed.
 int removeStaleOutputs(const std::filesystem::path& outDir, const std::set<std::string>& keep);
 

@@ -148,14 +148,18 @@ Summary& Summary::operator+=(const Summary& other)
 RunInfo newRun(const AnalysisSettings& settings, const std::filesystem::path& mask,
                const std::filesystem::path& maskFolder)
 {
-    return {randomRunId(), utcNow(), settingsToJson(settings, mask, maskFolder), settings.overlay,
-            settings.karyogram};
+    RunInfo run{randomRunId(), utcNow(), settingsToJson(settings, mask, maskFolder), settings.overlay,
+                settings.karyogram};
+    run.profiles = settings.profiles;
+    return run;
 }
 
 RunInfo newRun(const Json& settings, const std::string& version)
 {
     const auto isOn = [&settings](const char* key) { return settings.contains(key) && settings[key] == true; };
-    return {randomRunId(), utcNow(), settings, isOn("overlay"), isOn("karyogram"), version};
+    RunInfo run{randomRunId(), utcNow(), settings, isOn("overlay"), isOn("karyogram"), version};
+    run.profiles = isOn("profiles");
+    return run;
 }
 
 Json runToJson(const RunInfo& run)
@@ -165,8 +169,9 @@ Json runToJson(const RunInfo& run)
 
 Json imageToJson(const ImageResult& image, const RunInfo& run)
 {
-    // An overlay exists only for an image that could be read.
+    // An overlay and profile plots exist only for an image that could be read.
     const bool overlay = run.overlay && image.width > 0;
+    const bool profiles = run.profiles && image.width > 0;
     Json entry = run.id.empty() ? Json::object() : Json{{"run", runToJson(run)}};
     entry["file"] = image.file;
     entry["width"] = image.width;
@@ -178,7 +183,8 @@ Json imageToJson(const ImageResult& image, const RunInfo& run)
     entry["outputs"] = {{"report", imageReportFile(image.outputName)},
                         {"overlay", overlay ? Json(overlayFile(image.outputName)) : Json()},
                         {"karyogram", karyogram ? Json(karyogramFile(image.outputName)) : Json()},
-                        {"page", run.id.empty() ? Json() : Json(pageDataFile(image.outputName))}};
+                        {"page", run.id.empty() ? Json() : Json(pageDataFile(image.outputName))},
+                        {"profiles", profiles ? Json(profilesFolder(image.outputName)) : Json()}};
     Json chromosomes = Json::array();
     for (const ChromosomeResult& chromosome : image.chromosomes)
         chromosomes.push_back(chromosomeToJson(chromosome));

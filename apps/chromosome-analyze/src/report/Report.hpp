@@ -32,6 +32,7 @@ struct RunInfo {
     bool overlay = true;   ///< whether overlays are written
     bool karyogram = true; ///< whether karyogram sheets are written (for spreads)
     std::string version = kVersion;
+    bool profiles = false; ///< whether profile plots are written
 };
 
 /// A new run with `settings`, the mask given for every image and the folder of masks (either may be empty).

@@ -14,6 +14,7 @@
 #include "output/OutputFolder.hpp"
 #include "output/OutputFolderClaim.hpp"
 #include "output/PathText.hpp"
+#include "output/Subfolder.hpp"
 #include "report/ChromosomeTable.hpp"
 #include "report/PageData.hpp"
 #include "report/ReportPage.hpp"
@@ -101,6 +102,15 @@ void renameOutputs(Json& outputs, const std::string& name, const std::string& me
     }
 }
 
+// An entry kept by --resume carries the run that made it; entries from before the version was
+// recorded say nothing, and their run's report speaks for them.
+bool madeByVersion(const Json& entry, const std::string& version)
+{
+    if (!entry.contains("run") || !entry["run"].is_object() || !entry["run"].contains("version"))
+        return true;
+    return entry["run"]["version"] == version;
+}
+
 bool isComplete(const Json& entry) { return !entry["outputs"].is_null(); }
 
 // Whether the entry of `run` replaces the one chosen so far.
@@ -170,8 +180,12 @@ private:
             const std::string problem = mismatch(runDirs[run], runs.back(), runDirs.front(), runs.front());
             if (!problem.empty())
                 return fail(problem);
-            while (reader.next(line, entry))
+            while (reader.next(line, entry)) {
+                if (!madeByVersion(entry, runs.front().version))
+                    return fail(pathText(runDirs[run]) + " holds " + entry["file"].get<std::string>() +
+                                " as another version made it (kept by --resume); merge only runs of one version");
                 choose(entry["file"].get<std::string>(), run, isComplete(entry));
+            }
             if (!reader.error().empty())
                 return fail(reader.error());
         }
@@ -306,13 +320,35 @@ private:
                 continue;
             const std::string mergedName = kept->second.merged + fileName.substr(owner->size());
             const bool rewrite = kept->second.merged != *owner && fileName == pageDataFile(*owner);
+            const bool plots = fileName == profilesFolder(*owner) && file->is_directory(ignored);
             const std::string error = rewrite ? writeRenamedPageData(file->path(), mergedName, *owner, kept->second)
+                                      : plots ? copyProfilePlots(file->path(), mergedName)
                                               : copyIntoFolder(file->path(), outDir, mergedName);
             if (!succeeded(error))
                 return;
         }
         if (error)
             fail("cannot list " + pathText(runDir) + ": " + error.message());
+    }
+
+    // The plots keep their names in the merged image's folder; nothing else in the folder is the
+    // program's, and a symlink there is skipped as one beside it is.
+    std::string copyProfilePlots(const std::filesystem::path& from, const std::string& mergedName)
+    {
+        const Subfolder folder(outDir, mergedName);
+        if (!folder.error().empty())
+            return folder.error();
+        std::error_code error;
+        for (std::filesystem::directory_iterator plot(from, error), end; !error && plot != end; plot.increment(error)) {
+            const std::string name = plot->path().filename().string();
+            std::error_code ignored;
+            if (!isProfilePlotName(name) || plot->is_symlink(ignored))
+                continue;
+            const std::string copied = copyIntoFolder(plot->path(), folder.descriptor(), folder.path(), name);
+            if (!copied.empty())
+                return copied;
+        }
+        return error ? "cannot list " + pathText(from) + ": " + error.message() : std::string();
     }
 
     // The page data names its image and holds its entry: renamed with it.

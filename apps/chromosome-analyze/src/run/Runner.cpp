@@ -15,11 +15,11 @@
 #include "report/Drawing.hpp"
 #include "report/Karyogram.hpp"
 #include "report/PageData.hpp"
-#include "report/ProfilePlot.hpp"
 #include "report/ReportPage.hpp"
 #include "report/ReportStream.hpp"
 #include "run/InputFingerprint.hpp"
 #include "run/Interruption.hpp"
+#include "run/ProfilePlots.hpp"
 #include "run/Resume.hpp"
 
 namespace chromosome_analyze {
@@ -37,34 +37,31 @@ void noteFailure(ImageResult& result, const std::string& error)
         result.error = error;
 }
 
-// Returns whether the overlay was written.
-bool writePictures(const AnalysedImage& analysed, const AnalysisSettings& settings, const std::filesystem::path& outDir,
-                   ImageResult& result)
-{
+// An image's result and whether its overlay and profile plots lie in the output folder.
+struct DrawnImage {
+    ImageResult result;
     bool overlayWritten = false;
+    bool profilesWritten = false;
+};
+
+void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settings, const std::filesystem::path& outDir,
+                   DrawnImage& drawn)
+{
+    ImageResult& result = drawn.result;
     if (settings.overlay) {
         const std::string error = writePicture(outDir, overlayFile(result.outputName), drawOverlay(analysed.grey, result));
         noteFailure(result, error);
-        overlayWritten = error.empty();
+        drawn.overlayWritten = error.empty();
     }
     if (settings.karyogram && wantsKaryogram(result))
         noteFailure(result, writePicture(outDir, karyogramFile(result.outputName),
                                          drawKaryogram(result, result.straightened).picture));
-    if (!settings.profiles)
-        return overlayWritten;
-    for (const ChromosomeResult& chromosome : result.chromosomes) {
-        const cv::Mat plot = drawProfilePlot(chromosome, std::filesystem::path(result.file).filename().string());
-        if (!plot.empty())
-            noteFailure(result, writePicture(outDir, profilePlotFile(result.outputName, chromosome.id), plot));
+    if (settings.profiles) {
+        const std::string error = writeProfilePlots(result, outDir);
+        noteFailure(result, error);
+        drawn.profilesWritten = error.empty();
     }
-    return overlayWritten;
 }
-
-// An image's result and whether its overlay lies in the output folder.
-struct DrawnImage {
-    ImageResult result;
-    bool overlayWritten = false;
-};
 
 ImageResult failedResult(const ImageJob& job, const std::string& error)
 {
@@ -81,24 +78,27 @@ DrawnImage analyseAndDraw(const ImageJob& job, const AnalysisSettings& settings,
 {
     try {
         AnalysedImage analysed = setup.analyse(job, settings);
-        DrawnImage drawn{std::move(analysed.result), false};
+        DrawnImage drawn{std::move(analysed.result)};
         // A stopped run draws nothing more: the image under way is given up undrawn.
         if (!analysed.grey.empty() && stopSignal() == 0)
-            drawn.overlayWritten = writePictures(analysed, settings, setup.outDir, drawn.result);
+            writePictures(analysed, settings, setup.outDir, drawn);
         return drawn;
     } catch (const std::exception& failure) {
-        return {failedResult(job, std::string("analysis failed: ") + failure.what()), false};
+        return {failedResult(job, std::string("analysis failed: ") + failure.what())};
     } catch (...) {
-        return {failedResult(job, "analysis failed"), false};
+        return {failedResult(job, "analysis failed")};
     }
 }
 
-// The report lists only an overlay that was written, and the input as it was when analysed.
+// The report lists only an overlay and profile plots that were written, and the input as it was
+// when analysed.
 nlohmann::ordered_json imageEntry(const DrawnImage& drawn, const RunInfo& run, const nlohmann::ordered_json& input)
 {
     nlohmann::ordered_json entry = imageToJson(drawn.result, run);
     if (!drawn.overlayWritten)
         entry["outputs"]["overlay"] = nullptr;
+    if (!drawn.profilesWritten)
+        entry["outputs"]["profiles"] = nullptr;
     entry["input"] = input;
     return entry;
 }

@@ -1,0 +1,30 @@
+#include "run/ProfilePlots.hpp"
+
+#include "output/OutputFiles.hpp"
+#include "output/Subfolder.hpp"
+#include "report/ProfilePlot.hpp"
+
+namespace chromosome_analyze {
+
+std::string writeProfilePlots(const ImageResult& result, const std::filesystem::path& outDir)
+{
+    const Subfolder folder(outDir, profilesFolder(result.outputName));
+    if (!folder.error().empty())
+        return "cannot write the profile plots: " + folder.error();
+    // A chromosome of an earlier run of the image may be gone, or numbered otherwise now.
+    folder.removeFiles(isProfilePlotName);
+    const std::string imageName = std::filesystem::path(result.file).filename().string();
+    std::string firstError;
+    for (const ChromosomeResult& chromosome : result.chromosomes) {
+        const cv::Mat plot = drawProfilePlot(chromosome, imageName);
+        if (plot.empty())
+            continue;
+        const std::string error =
+            writePicture(folder.descriptor(), folder.path(), profilePlotFile(chromosome.id), plot);
+        if (firstError.empty())
+            firstError = error;
+    }
+    return firstError;
+}
+
+} // namespace chromosome_analyze
