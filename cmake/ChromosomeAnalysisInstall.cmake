@@ -1,4 +1,4 @@
-# Install rules: the three shared libraries with their public headers, the CMake package
+# Install rules: the four shared libraries with their public headers, the CMake package
 # ChromosomeAnalysis (targets under the ChromosomeAnalysis:: namespace) and one pkg-config file
 # per library. Only include/<lib>/ is installed; src/ holds internals and never leaves the tree.
 include(CMakePackageConfigHelpers)
@@ -9,17 +9,18 @@ set(CHROMOSOME_ANALYSIS_PKGCONFIG_DIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig"
     CACHE STRING "Where the pkg-config files are installed, relative to the prefix")
 mark_as_advanced(CHROMOSOME_ANALYSIS_CMAKE_DIR CHROMOSOME_ANALYSIS_PKGCONFIG_DIR)
 
-# centromere and Bendline need libMessageQueue; it is installed beside them, so a host that
-# loads them from a private prefix does not also have to put that prefix on the search path.
-set_target_properties(centromere Bendline PROPERTIES INSTALL_RPATH "$ORIGIN")
+# centromere and Bendline need libMessageQueue, the analysis all three; they are installed beside
+# one another, so a host that loads them from a private prefix does not also have to put that
+# prefix on the search path.
+set_target_properties(centromere Bendline analysis PROPERTIES INSTALL_RPATH "$ORIGIN")
 
-install(TARGETS MessageQueue centromere Bendline
+install(TARGETS MessageQueue centromere Bendline analysis
     EXPORT ChromosomeAnalysisTargets
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
 
-foreach(library_dir IN ITEMS messaging centromere bendline)
+foreach(library_dir IN ITEMS messaging centromere bendline analysis)
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/${library_dir}/include/
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         COMPONENT Development
@@ -77,3 +78,5 @@ chromosome_analysis_pkgconfig(centromere "Centromere location on chromosome imag
     "MessageQueue = ${PROJECT_VERSION}, opencv4")
 chromosome_analysis_pkgconfig(Bendline "Smoothing and resampling of traced chromosome axes"
     "MessageQueue = ${PROJECT_VERSION}, opencv4")
+chromosome_analysis_pkgconfig(analysis "Analysis of chromosome images: from grey pixels to measured chromosomes"
+    "centromere = ${PROJECT_VERSION}, Bendline = ${PROJECT_VERSION}, MessageQueue = ${PROJECT_VERSION}, opencv4")

@@ -1,26 +1,23 @@
-// Feeds the host's per-image analysis small grey images of any content, with a mask of any
+// Feeds the analysis library's public call small grey images of any content, with a mask of any
 // content or the derived one, under any settings the command line accepts, and checks its
 // contract: it returns, every component gets one entry with a documented status, the entry's
-// points lie in the image, a located chromosome has finite measures in their ranges, and the
-// report entry serialises to JSON that reads back.
+// points lie in the image and a located chromosome has finite measures in their ranges.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <set>
 
-#include <nlohmann/json.hpp>
+#include <analysis/Analysis.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "FuzzInput.hpp"
-#include "components/Components.hpp"
-#include "report/Karyogram.hpp"
-#include "report/Report.hpp"
-#include "run/ImageAnalysis.hpp"
 
 namespace {
 
 using namespace chromosome_analyze;
 
 constexpr int kMaxSide = 32; // small images keep the harness above a thousand inputs a second
+constexpr int kConnectivity = 8;
 constexpr int kGivenMaskFlag = 1;
 constexpr int kBrightFlag = 2;
 constexpr int kProfilesFlag = 4;
@@ -68,6 +65,18 @@ AnalysisSettings readSettings(FuzzInput& input, int flags)
     settings.windowPercent = std::clamp(settings.windowPercent, 0, kMaxWindowPercent);
     settings.minArea = std::max(settings.minArea, 1);
     return settings;
+}
+
+// The 8-connected parts of `mask` (nonzero inside) of at least `minArea` pixels.
+std::size_t componentCount(const cv::Mat& mask, int minArea)
+{
+    cv::Mat labels, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(mask != 0, labels, stats, centroids, kConnectivity, CV_32S);
+    std::size_t large = 0;
+    for (int label = 1; label < count; ++label)
+        if (stats.at<int>(label, cv::CC_STAT_AREA) >= minArea)
+            ++large;
+    return large;
 }
 
 bool inside(cv::Point p, int rows, int cols) { return p.x >= 0 && p.y >= 0 && p.x < cols && p.y < rows; }
@@ -122,19 +131,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const cv::Mat grey = readPlane(input, rows, cols);
     const cv::Mat mask = (flags & kGivenMaskFlag) != 0 ? readPlane(input, rows, cols) : cv::Mat();
 
-    ImageResult result;
-    result.file = "fuzz.png";
-    result.outputName = "fuzz";
-    analysePixels(grey, mask, settings, result);
+    const AnalysisResult result = analysePixels(grey, mask, settings);
 
     FUZZ_CHECK(result.width == cols && result.height == rows, "image size not recorded");
     // An image without a chromosome is an error that still lists what it holds.
-    const bool anyChromosome = std::any_of(result.chromosomes.begin(), result.chromosomes.end(),
-                                           [](const ChromosomeResult& c) { return c.kind == ComponentKind::Chromosome; });
+    const bool anyChromosome =
+        std::any_of(result.chromosomes.begin(), result.chromosomes.end(),
+                    [](const ChromosomeResult& c) { return c.kind == ComponentKind::Chromosome; });
     FUZZ_CHECK(result.error.empty() == anyChromosome, "error and entries disagree");
     // A component is one entry, or several when it is split into the chromosomes it holds.
     if (!mask.empty() && result.error.empty())
-        FUZZ_CHECK(result.chromosomes.size() >= findComponents(mask, settings.minArea).size(),
+        FUZZ_CHECK(result.chromosomes.size() >= componentCount(mask, settings.minArea),
                    "a component without its entry");
     for (std::size_t i = 0; i < result.chromosomes.size(); ++i) {
         FUZZ_CHECK(result.chromosomes[i].id == static_cast<int>(i) + 1, "ids not numbered from 1");
@@ -142,21 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     FUZZ_CHECK(result.straightened.size() == result.chromosomes.size(), "a chromosome without its straightening");
-    for (std::size_t i = 0; i < result.chromosomes.size(); ++i) {
-        const StraightenedChromosome& straight = result.straightened[i];
-        FUZZ_CHECK(straight.image.empty() || (straight.centromereRow >= 0 && straight.centromereRow < straight.image.rows),
+    for (const StraightenedChromosome& straight : result.straightened)
+        FUZZ_CHECK(straight.image.empty() ||
+                       (straight.centromereRow >= 0 && straight.centromereRow < straight.image.rows),
                    "centromere row outside the straightened picture");
-    }
-    if (wantsKaryogram(result)) {
-        const KaryogramSheet sheet = drawKaryogram(result, result.straightened);
-        const cv::Rect whole(cv::Point(0, 0), sheet.picture.size());
-        for (const KaryogramPlacement& placement : sheet.placements)
-            FUZZ_CHECK((placement.chromosome & whole) == placement.chromosome, "a chromosome cut off the sheet");
-    }
-
-    const RunInfo run{"fuzz", "2026-01-01T00:00:00Z", nlohmann::ordered_json::object(), true};
-    const auto entry = nlohmann::json::parse(jsonLine(imageToJson(result, run)), nullptr, false);
-    FUZZ_CHECK(!entry.is_discarded(), "report entry is not JSON");
-    FUZZ_CHECK(entry["chromosomes"].size() == result.chromosomes.size(), "report entry lost chromosomes");
     return 0;
 }

@@ -413,6 +413,8 @@ struct UnrepresentableCase {
     Points input;
 };
 
+namespace {
+
 Points lineEndingAt(int lastSample, int step)
 {
     // Sample points 2, 7, 11, 16 of 19; the curve overshoots its last sample point by h^2*s/6.
@@ -423,6 +425,8 @@ Points lineEndingAt(int lastSample, int step)
     }
     return points;
 }
+
+} // namespace
 
 TEST(CurvePoints, UnrepresentableCoordinatesFallBackToTheInputPoints)
 {

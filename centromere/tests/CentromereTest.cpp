@@ -640,3 +640,57 @@ TEST(Centromere, EachCallStartsItsMessagesAfresh)
     EXPECT_TRUE(results.messages.getAll().empty());
     EXPECT_EQ(results.firstPoint, black.axis[2]);
 }
+
+namespace {
+
+constexpr uchar kLoopLight = 200;
+constexpr uchar kLoopDark = 10;
+
+// A one-pixel-wide square loop walked one and a quarter times, so that its top row is passed
+// twice in the same direction: (2, 2) to (6, 2), down to (6, 6), back to (2, 6), up, and along
+// the top again to (6, 2). Every cross-section is its centre alone.
+std::vector<cv::Point> loopAxis()
+{
+    std::vector<cv::Point> axis;
+    const auto walk = [&](cv::Point from, cv::Point step, int count) {
+        for (int i = 0; i < count; ++i)
+            axis.push_back(from + step * i);
+    };
+    walk({2, 2}, {1, 0}, 4);
+    walk({6, 2}, {0, 1}, 4);
+    walk({6, 6}, {-1, 0}, 4);
+    walk({2, 6}, {0, -1}, 4);
+    walk({2, 2}, {1, 0}, 5);
+    return axis;
+}
+
+} // namespace
+
+TEST(Centromere, SearchProfilesNameTheVisitOfAPixelPassedTwiceThatTheSearchChose)
+{
+    const std::vector<cv::Point> axis = loopAxis();
+    cv::Mat grey(9, 9, CV_8UC1, cv::Scalar(kLoopLight));
+    cv::Mat mask = cv::Mat::zeros(9, 9, CV_8UC1);
+    for (const cv::Point& p : axis)
+        mask.at<uchar>(p) = 255;
+    const cv::Point darkPixel(4, 2); // axis points 2 and 18
+    grey.at<uchar>(darkPixel) = kLoopDark;
+
+    Centromere centromere(grey, mask, axis, 0, 6.0, 0.0, 12);
+    cv::Point first, second;
+    double firstConfidence = 0.0, secondConfidence = 0.0, ranking = 0.0;
+    ASSERT_EQ(centromere.getCentromerePoints(first, second, firstConfidence, secondConfidence, ranking),
+              Centromere::kSuccess);
+    ASSERT_EQ(first, darkPixel);
+
+    // Two equal minima: the search takes the later visit, entry 17; the first visit is entry 1.
+    std::vector<double> widths, means, combined;
+    int firstEntry = -1, secondEntry = -1;
+    ASSERT_EQ(centromere.getSearchProfiles(widths, means, combined, firstEntry, secondEntry), Centromere::kSuccess);
+    ASSERT_EQ(widths.size(), axis.size() - 2);
+    EXPECT_EQ(means.size(), widths.size());
+    EXPECT_EQ(combined.size(), widths.size());
+    EXPECT_EQ(firstEntry, 17);
+    EXPECT_EQ(secondEntry, 17);
+    EXPECT_EQ(combined[1], combined[17]);
+}

@@ -1,5 +1,6 @@
-// A tiny host: runs both libraries through their public headers, as the examples of docs/library.md do, and
-// checks what they return.
+// A tiny host: runs the libraries through their public headers, as the examples of docs/library.md
+// do, and checks what they return. Its one argument is the sample image, which the analysis reads.
+#include <analysis/Analysis.hpp>
 #include <bendline/Interpolation.hpp>
 #include <centromere/Centromere.hpp>
 #include <messaging/MessageQueue.hpp>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 namespace {
 
@@ -135,10 +137,33 @@ void checkCentromereFailure()
           "getSearchProfiles after a failed search returns kErrorNoSearch and writes nothing");
 }
 
+// The sample holds twelve chromosomes, each of them located.
+void checkAnalysis(const char* sample)
+{
+    const cv::Mat grey = cv::imread(sample, cv::IMREAD_GRAYSCALE);
+    check(!grey.empty(), "the sample image reads");
+    const chromosome_analyze::AnalysisResult result =
+        chromosome_analyze::analysePixels(grey, cv::Mat(), chromosome_analyze::AnalysisSettings{});
+    check(result.error.empty() && result.chromosomes.size() == 12, "the sample holds 12 chromosomes");
+    for (const chromosome_analyze::ChromosomeResult& chromosome : result.chromosomes) {
+        check(chromosome.located(), "every chromosome of the sample is located");
+        check(chromosome.centromericIndex > 0.0 && chromosome.centromericIndex <= 0.5,
+              "a centromeric index lies in (0, 0.5]");
+    }
+    const cv::Mat_<uchar> empty(4, 4, uchar{255});
+    check(chromosome_analyze::analysePixels(empty, cv::Mat(), {}).error == "no chromosome found",
+          "an image without chromosomes says so");
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: consumer SAMPLE_IMAGE\n");
+        return 2;
+    }
+    checkAnalysis(argv[1]);
     check(num2String(-301) == "-301", "num2String(-301) is \"-301\"");
     checkInterpolationFallback();
     checkInterpolationCurve();

@@ -5,12 +5,10 @@
 
 #include <pybind11/stl.h>
 
+#include <analysis/Analysis.hpp>
+
 #include "ImageArrays.hpp"
-#include "JsonToPython.hpp"
-#include "Settings.hpp"
-#include "input/ImageInput.hpp"
-#include "report/Report.hpp"
-#include "run/ImageAnalysis.hpp"
+#include "ResultToPython.hpp"
 
 namespace py = pybind11;
 
@@ -40,46 +38,21 @@ not be analysed, such as "no chromosome found"), "chromosomes" and "karyotype". 
 "straightened" also holds "image": the chromosome resampled along its axis as a (rows, columns) uint8 array, short
 arm on top, its centromere in row "centromere_row".)";
 
-// Without a run, imageToJson leaves "run" out; the pixels of an analysed image name no file and write none.
-constexpr const char* kFileKeys[] = {"file", "outputs"};
-
 std::string sizeText(const cv::Mat& image) { return std::to_string(image.rows) + " x " + std::to_string(image.cols); }
 
-struct DecodedAnalysis {
-    nlohmann::ordered_json report;
-    std::vector<chromosome_analyze::StraightenedChromosome> straightened; ///< one per chromosome entry
-};
-
 // The pixels go the way the program's decoded pixels go: grey, transparent pixels as background.
-DecodedAnalysis analyseDecoded(const cv::Mat& image, const cv::Mat& mask, const AnalysisSettings& settings)
+chromosome_analyze::AnalysisResult analyseDecoded(const cv::Mat& image, const cv::Mat& mask,
+                                                  const AnalysisSettings& settings)
 {
     using namespace chromosome_analyze;
     const LoadedImage grey = greyPixels(image);
     const cv::Mat given = mask.empty() ? mask : maskPixels(greyPixels(mask));
-    ImageResult result;
-    analyseLoaded(grey, given, settings, result);
-    nlohmann::ordered_json report = imageToJson(result);
-    for (const char* key : kFileKeys)
-        report.erase(key);
-    return {std::move(report), std::move(result.straightened)};
+    return analysePixels(grey.pixels, given, settings, grey.transparent);
 }
 
-// The straightened pictures join the report's "straightened" objects, which give their size.
-py::object withStraightenedImages(const DecodedAnalysis& analysis)
-{
-    py::object report = jsonToPython(analysis.report);
-    py::list chromosomes = report["chromosomes"];
-    for (std::size_t i = 0; i < analysis.straightened.size() && i < chromosomes.size(); ++i) {
-        const cv::Mat& picture = analysis.straightened[i].image;
-        if (!picture.empty())
-            chromosomes[i]["straightened"]["image"] = greyToArray(picture);
-    }
-    return report;
-}
-
-py::object analyze(const py::object& imageArray, const py::object& maskArray, std::optional<bool> bright, int windowPercent,
-                   std::optional<double> sigma, double mean, std::optional<int> maxOffset, int minArea,
-                   bool straightened)
+py::object analyze(const py::object& imageArray, const py::object& maskArray, std::optional<bool> bright,
+                   int windowPercent, std::optional<double> sigma, double mean, std::optional<int> maxOffset,
+                   int minArea, bool straightened)
 {
     const ImageView image = eightBitImageFrom(imageArray, "image");
     ImageView mask;
@@ -96,12 +69,12 @@ py::object analyze(const py::object& imageArray, const py::object& maskArray, st
     settings.gaussMean = mean;
     settings.maxOffset = maxOffset;
     settings.minArea = minArea;
-    DecodedAnalysis analysis;
+    chromosome_analyze::AnalysisResult result;
     {
         const py::gil_scoped_release released;
-        analysis = analyseDecoded(image.pixels, mask.pixels, settings);
+        result = analyseDecoded(image.pixels, mask.pixels, settings);
     }
-    return straightened ? withStraightenedImages(analysis) : jsonToPython(analysis.report);
+    return resultToPython(result, straightened);
 }
 
 } // namespace
@@ -110,9 +83,8 @@ void bindAnalyze(py::module_& module)
 {
     const AnalysisSettings defaults;
     module.def("analyze", &analyze, kAnalyzeDoc, py::arg("image"), py::arg("mask") = py::none(),
-               py::arg("bright") = py::none(), py::kw_only(),
-               py::arg("window_percent") = defaults.windowPercent, py::arg("sigma") = py::none(),
-               py::arg("mean") = defaults.gaussMean, py::arg("max_offset") = py::none(),
+               py::arg("bright") = py::none(), py::kw_only(), py::arg("window_percent") = defaults.windowPercent,
+               py::arg("sigma") = py::none(), py::arg("mean") = defaults.gaussMean, py::arg("max_offset") = py::none(),
                py::arg("min_area") = defaults.minArea, py::arg("straightened") = false);
 }
 

@@ -7,6 +7,7 @@
 
 #include "ImageArrays.hpp"
 #include "LibraryError.hpp"
+#include "StatusTable.hpp"
 
 namespace py = pybind11;
 
@@ -121,17 +122,17 @@ std::string resultRepr(const CentromereResult& result)
 
 void bindStatuses(py::module_& module)
 {
-    py::class_<CentromereStatuses> statuses(module, "Centromere",
-                                            "The centromere library's statuses, by name (0 is success).");
-    statuses.attr("SUCCESS") = Centromere::kSuccess;
-    statuses.attr("ERROR_INVALID_IMAGES") = Centromere::kErrorInvalidImages;
-    statuses.attr("ERROR_TOO_FEW_AXIS_POINTS") = Centromere::kErrorTooFewAxisPoints;
-    statuses.attr("ERROR_AXIS_POINT_OUTSIDE_IMAGE") = Centromere::kErrorAxisPointOutsideImage;
-    statuses.attr("ERROR_INVALID_GAUSS_SETTINGS") = Centromere::kErrorInvalidGaussSettings;
-    statuses.attr("ERROR_INVALID_WINDOW") = Centromere::kErrorInvalidWindow;
-    statuses.attr("ERROR_NO_CANDIDATE") = Centromere::kErrorNoCandidate;
-    statuses.attr("ERROR_NO_AXIS_DIRECTION") = Centromere::kErrorNoAxisDirection;
-    statuses.attr("ERROR_NO_SEARCH") = Centromere::kErrorNoSearch;
+    bindStatusTable<CentromereStatuses>(module, "Centromere",
+                                        "The centromere library's statuses, by name (0 is success).",
+                                        {{"SUCCESS", Centromere::kSuccess},
+                                         {"ERROR_INVALID_IMAGES", Centromere::kErrorInvalidImages},
+                                         {"ERROR_TOO_FEW_AXIS_POINTS", Centromere::kErrorTooFewAxisPoints},
+                                         {"ERROR_AXIS_POINT_OUTSIDE_IMAGE", Centromere::kErrorAxisPointOutsideImage},
+                                         {"ERROR_INVALID_GAUSS_SETTINGS", Centromere::kErrorInvalidGaussSettings},
+                                         {"ERROR_INVALID_WINDOW", Centromere::kErrorInvalidWindow},
+                                         {"ERROR_NO_CANDIDATE", Centromere::kErrorNoCandidate},
+                                         {"ERROR_NO_AXIS_DIRECTION", Centromere::kErrorNoAxisDirection},
+                                         {"ERROR_NO_SEARCH", Centromere::kErrorNoSearch}});
 }
 
 } // namespace

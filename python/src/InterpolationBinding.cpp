@@ -7,6 +7,7 @@
 
 #include "ImageArrays.hpp"
 #include "LibraryError.hpp"
+#include "StatusTable.hpp"
 
 namespace py = pybind11;
 
@@ -61,11 +62,11 @@ std::string smoothedRepr(const SmoothedAxis& smoothed)
 
 void bindResults(py::module_& module)
 {
-    py::class_<InterpolationResults> results(module, "Interpolation",
-                                             "The Bendline library's results of smooth_axis, by name.");
-    results.attr("SUCCESS") = Interpolation::kSuccess;
-    results.attr("USED_INPUT_POINTS") = Interpolation::kUsedInputPoints;
-    results.attr("ERROR_TOO_FEW_INPUT_POINTS") = Interpolation::kErrorTooFewInputPoints;
+    bindStatusTable<InterpolationResults>(module, "Interpolation",
+                                          "The Bendline library's results of smooth_axis, by name.",
+                                          {{"SUCCESS", Interpolation::kSuccess},
+                                           {"USED_INPUT_POINTS", Interpolation::kUsedInputPoints},
+                                           {"ERROR_TOO_FEW_INPUT_POINTS", Interpolation::kErrorTooFewInputPoints}});
 }
 
 } // namespace

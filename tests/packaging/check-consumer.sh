@@ -54,7 +54,7 @@ pkgconfig)
     libdir=$(pkg-config --variable=libdir centromere)
     # shellcheck disable=SC2046,SC2086
     "$CXX" -std=c++17 $strict_flags "$consumer/main.cpp" -o "$work/consumer" \
-        $(pkg-config --cflags --libs centromere Bendline) -Wl,-rpath,"$libdir"
+        $(pkg-config --cflags --libs analysis centromere Bendline opencv4) -Wl,-rpath,"$libdir"
     ;;
 *)
     echo "usage: $0 package|pkgconfig PREFIX SOURCE WORKDIR, or $0 subproject SOURCE WORKDIR" >&2
@@ -62,4 +62,4 @@ pkgconfig)
     ;;
 esac
 
-"$work/consumer"
+"$work/consumer" "$source_dir/examples/metaphase.png"

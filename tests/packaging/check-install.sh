@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build tree BUILD into a fresh PREFIX and checks what landed there: the public
-# headers and nothing else under include/, the three libraries with versioned names and sonames,
+# headers and nothing else under include/, the four libraries with versioned names and sonames,
 # the CMake package (whose version file accepts the same major version only) and the
 # pkg-config files.
 # Usage: check-install.sh BUILD PREFIX LIBDIR INCLUDEDIR VERSION   (cmake is $CMAKE, else the one on PATH)
@@ -19,7 +19,14 @@ fail() {
     failed=1
 }
 
-expected_headers="bendline/Export.hpp
+expected_headers="analysis/Analysis.hpp
+analysis/ArmClass.hpp
+analysis/ChromosomeResult.hpp
+analysis/ComponentKind.hpp
+analysis/Export.hpp
+analysis/GreyPixels.hpp
+analysis/Settings.hpp
+bendline/Export.hpp
 bendline/Interpolation.hpp
 centromere/Centromere.hpp
 centromere/Export.hpp
@@ -30,7 +37,7 @@ if [ "$installed_headers" != "$expected_headers" ]; then
     fail "include/ should hold exactly the public headers; it holds:" $'\n'"$installed_headers"
 fi
 
-for library in MessageQueue centromere Bendline; do
+for library in MessageQueue centromere Bendline analysis; do
     real="$prefix/$libdir/lib$library.so.$version"
     [ -f "$real" ] && [ ! -L "$real" ] || fail "missing $real"
     [ "$(readlink "$prefix/$libdir/lib$library.so.$major")" = "lib$library.so.$version" ] ||

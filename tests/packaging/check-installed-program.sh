@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the program installed in PREFIX (by check-install.sh): it is in BINDIR, loads the three
+# Checks the program installed in PREFIX (by check-install.sh): it is in BINDIR, loads the four
 # shared libraries from PREFIX/LIBDIR through its own run path, carries none of their code, runs,
 # and, moved with its prefix to where no build or source path leads, analyses the sample
 # installed under DATADIR when given no input.
@@ -21,7 +21,7 @@ fail() {
 # ldd resolves as the program will at run time; nothing on LD_LIBRARY_PATH may help it.
 libraries=$(env -u LD_LIBRARY_PATH ldd "$installed")
 lib_dir=$(cd "$prefix/$libdir" && pwd -P)
-for library in centromere Bendline MessageQueue; do
+for library in analysis centromere Bendline MessageQueue; do
     resolved=$(awk -v name="lib$library.so.1" '$1 == name { print $3 }' <<<"$libraries")
     if [ -z "$resolved" ]; then
         fail "does not load lib$library.so.1"
@@ -31,11 +31,11 @@ for library in centromere Bendline MessageQueue; do
 done
 
 # The libraries' code lives in the libraries: the program defines none of their exported
-# functions (SYMBOL_LISTS, mangled) and no part of the hidden sampler.
+# functions (SYMBOL_LISTS, mangled), no part of the hidden sampler and none of the analysis' stages.
 defined=$(nm --defined-only --format=posix "$installed" | awk '{ print $1 }' | LC_ALL=C sort -u)
 copied=$(
     cat "$@" | LC_ALL=C sort -u | LC_ALL=C comm -12 - <(printf '%s\n' "$defined") | c++filt
-    c++filt <<<"$defined" | grep 'Trellis::' || true
+    c++filt <<<"$defined" | grep -E 'Trellis::|chromosome_analyze::(spreadComponents|thinZhangSuen|analyseChromosome)\(' || true
 )
 [ -z "$copied" ] || fail "holds the libraries' own code:"$'\n'"$copied"
 

@@ -4,6 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "Median.hpp"
 #include "components/RoundBlob.hpp"
 #include "skeleton/AxisTracing.hpp"
 #include "skeleton/SisterChromatids.hpp"
@@ -57,6 +58,27 @@ bool coversFrameCorners(const Component& component, cv::Size frame)
            mask.at<uchar>(mask.rows - 1, 0) != 0 && mask.at<uchar>(mask.rows - 1, mask.cols - 1) != 0;
 }
 
+// Twice the branch's median distance to the outline.
+double branchWidth(const Branch& branch, const cv::Mat_<float>& distance)
+{
+    return 2.0 * medianAlong(branch, distance);
+}
+
+// Three arms as long and as wide as a chromosome that leave one skeleton are chromosomes that
+// touch or cross; the thinning's spurs are shorter, and sister chromatids lying apart count as
+// the one arm they make.
+bool isBranched(const ComponentFrame& frame, double width)
+{
+    const cv::Mat_<float>& distance = frame.distances();
+    const cv::Mat skeleton = mergeSisterChromatids(distance, frame.prunedSkeleton(kSpurWidths * width));
+    const std::vector<Branch> branches = forkBranches(skeleton);
+    const auto arms = std::count_if(branches.begin(), branches.end(), [&](const Branch& branch) {
+        return branchLength(branch) >= kLongBranchWidths * width &&
+               branchWidth(branch, distance) >= kArmWidthShare * width;
+    });
+    return arms >= kClusterBranches;
+}
+
 } // namespace
 
 bool spansFrame(const Component& component, cv::Size frame)
@@ -84,32 +106,9 @@ bool mayHoldSeveral(const ComponentShape& shape, const SpreadScale& scale)
     return shape.area > kSeveralAreaShare * scale.area || 2.0 * shape.maxHalfWidth > kSeveralWidthFactor * scale.width;
 }
 
-double branchWidth(const Branch& branch, const cv::Mat_<float>& distance)
+ComponentKind classifyPiece(const ComponentFrame& piece, const SpreadScale& scale)
 {
-    std::vector<double> halfWidths;
-    for (const cv::Point& p : branch)
-        halfWidths.push_back(distance(p));
-    return 2.0 * median(halfWidths);
-}
-
-// Three arms as long and as wide as a chromosome that leave one skeleton are chromosomes that
-// touch or cross; the thinning's spurs are shorter, and sister chromatids lying apart count as
-// the one arm they make.
-bool isBranched(const Component& component, double width)
-{
-    const cv::Mat skeleton =
-        mergeSisterChromatids(component.mask, pruneSpurs(skeletonOf(component.mask), kSpurWidths * width));
-    const cv::Mat_<float> distance = outlineDistances(component.mask);
-    const std::vector<Branch> branches = forkBranches(skeleton);
-    const auto arms = std::count_if(branches.begin(), branches.end(), [&](const Branch& branch) {
-        return branchLength(branch) >= kLongBranchWidths * width &&
-               branchWidth(branch, distance) >= kArmWidthShare * width;
-    });
-    return arms >= kClusterBranches;
-}
-
-ComponentKind classifyPiece(const Component& piece, const ComponentShape& shape, const SpreadScale& scale)
-{
+    const ComponentShape& shape = piece.shape();
     if (shape.area < kDebrisShare * scale.area)
         return ComponentKind::Debris;
     if (2.0 * shape.maxHalfWidth > kMaxWidthFactor * scale.width)

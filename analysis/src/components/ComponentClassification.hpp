@@ -2,9 +2,10 @@
 
 #include <opencv2/core.hpp>
 
-#include "components/ComponentKind.hpp"
+#include "ComponentFrame.hpp"
 #include "components/ComponentShape.hpp"
 #include "components/Components.hpp"
+#include <analysis/ComponentKind.hpp>
 
 namespace chromosome_analyze {
 
@@ -33,6 +34,6 @@ bool mayHoldSeveral(const ComponentShape& shape, const SpreadScale& scale);
 /// What a piece left after splitting is, judged against the spread's typical chromosome: debris
 /// when far smaller, or a round blob smaller than the smallest rod-shaped chromosomes (any round
 /// blob when the spread holds no rods), a cluster when far larger or wider or branched into three long arms.
-ComponentKind classifyPiece(const Component& piece, const ComponentShape& shape, const SpreadScale& scale);
+ComponentKind classifyPiece(const ComponentFrame& piece, const SpreadScale& scale);
 
 } // namespace chromosome_analyze

@@ -1,4 +1,4 @@
-#include "components/ComponentKind.hpp"
+#include <analysis/ComponentKind.hpp>
 
 namespace chromosome_analyze {
 

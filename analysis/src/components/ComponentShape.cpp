@@ -4,6 +4,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "StageCounts.hpp"
+
 namespace chromosome_analyze {
 
 namespace {
@@ -21,41 +23,28 @@ double solidityOf(const cv::Mat& mask, double area)
 
 } // namespace
 
-cv::Mat_<float> outlineDistances(const cv::Mat& mask)
+cv::Mat_<float> outlineDistanceMap(const cv::Mat& mask)
 {
+    countDistanceMap();
     cv::Mat padded, distance;
     cv::copyMakeBorder(mask, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
     cv::distanceTransform(padded, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE);
     return distance(cv::Rect(1, 1, mask.cols, mask.rows)).clone();
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    const std::size_t middle = values.size() / 2;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle), values.end());
-    const double upper = values[middle];
-    if (values.size() % 2 != 0)
-        return upper;
-    const double lower = *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle));
-    return (lower + upper) / 2.0;
-}
-
-ComponentShape measureShape(const Component& component)
+ComponentShape measureShape(const cv::Mat& mask, const cv::Mat_<float>& distances)
 {
     ComponentShape shape;
-    shape.area = cv::countNonZero(component.mask);
+    shape.area = cv::countNonZero(mask);
     if (shape.area == 0.0)
         return shape;
-    const cv::Mat_<float> distance = outlineDistances(component.mask);
     double largest = 0.0;
-    cv::minMaxLoc(distance, nullptr, &largest);
+    cv::minMaxLoc(distances, nullptr, &largest);
     shape.maxHalfWidth = largest;
     // Across a band of width w the distance to the outline runs evenly from 0 to w / 2, so its
     // mean over the shape is a quarter of the width, however ragged the outline.
-    shape.halfWidth = 2.0 * cv::mean(distance, component.mask)[0];
-    shape.solidity = solidityOf(component.mask, shape.area);
+    shape.halfWidth = 2.0 * cv::mean(distances, mask)[0];
+    shape.solidity = solidityOf(mask, shape.area);
     return shape;
 }
 

@@ -12,14 +12,12 @@ struct ComponentShape {
     double solidity = 0.0;     ///< area over the area of the convex hull, 1 for a convex shape
 };
 
-/// The shape measures of `component`, from its distance transform and convex hull.
-ComponentShape measureShape(const Component& component);
+/// The shape measures of the component `mask` (0/255), from `distances` (its
+/// outlineDistanceMap, of the same size) and its convex hull.
+ComponentShape measureShape(const cv::Mat& mask, const cv::Mat_<float>& distances);
 
 /// Each pixel's distance to the nearest pixel outside `mask` (nonzero inside), the space beyond
 /// the mask's edges counting as outside; 0 outside.
-cv::Mat_<float> outlineDistances(const cv::Mat& mask);
-
-/// The median of `values` (the mean of the middle two for an even count); 0 when empty.
-double median(std::vector<double> values);
+cv::Mat_<float> outlineDistanceMap(const cv::Mat& mask);
 
 } // namespace chromosome_analyze

@@ -5,6 +5,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "Median.hpp"
 #include "components/ComponentShape.hpp"
 #include "components/PieceCounts.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "components/ComponentKind.hpp"
+#include <analysis/ComponentKind.hpp>
 
 namespace chromosome_analyze {
 

@@ -36,7 +36,7 @@ double pieceWidth(const cv::Mat_<int>& labels, int label)
 {
     cv::Mat piece;
     cv::compare(labels, label, piece, cv::CMP_EQ);
-    return 2.0 * measureShape({0, cv::Rect(0, 0, piece.cols, piece.rows), piece}).halfWidth;
+    return 2.0 * measureShape(piece, outlineDistanceMap(piece)).halfWidth;
 }
 
 // A cut straight across a chromosome is about as long as the chromosome is wide; chromosomes

@@ -1,8 +1,10 @@
 #include "components/SpreadComponents.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "AnalysisStop.hpp"
+#include "Median.hpp"
 #include "components/ComponentClassification.hpp"
 #include "components/ComponentShape.hpp"
 #include "components/ComponentSplitting.hpp"
@@ -30,11 +32,6 @@ constexpr double kSpreadSplitAreaShare = 0.6;
 // not told chromosomes from background (a frame of noise, say): what else it found is debris.
 constexpr double kUnseparatedShare = 0.25;
 
-struct Measured {
-    Component component;
-    ComponentShape shape;
-};
-
 // The typical area and half-width: the medians over `shapes`; with too few of them for a median
 // to mean anything (a crop around one chromosome), those of the largest.
 SpreadScale typicalOf(const std::vector<ComponentShape>& shapes)
@@ -54,10 +51,10 @@ SpreadScale typicalOf(const std::vector<ComponentShape>& shapes)
     return {2.0 * median(halfWidths), median(areas)};
 }
 
-bool isSpread(const std::vector<Measured>& measured)
+bool isSpread(const std::vector<ComponentFrame>& frames)
 {
-    return static_cast<std::size_t>(std::count_if(measured.begin(), measured.end(), [](const Measured& m) {
-               return m.component.kind == ComponentKind::Chromosome;
+    return static_cast<std::size_t>(std::count_if(frames.begin(), frames.end(), [](const ComponentFrame& f) {
+               return f.component().kind == ComponentKind::Chromosome;
            })) >= kMinSpreadComponents;
 }
 
@@ -67,112 +64,113 @@ bool worthSplitting(const ComponentShape& shape, const SpreadScale& scale, bool 
 }
 
 // The typical chromosome of the spread's components, and the typical area of those that are rods.
-SpreadScale typicalScale(const std::vector<Measured>& measured)
+SpreadScale typicalScale(const std::vector<ComponentFrame>& frames)
 {
     std::vector<ComponentShape> shapes, rods;
-    for (const Measured& m : measured)
-        if (m.component.kind == ComponentKind::Chromosome) {
-            shapes.push_back(m.shape);
-            if (!isRoundBlob(m.shape))
-                rods.push_back(m.shape);
+    for (const ComponentFrame& frame : frames)
+        if (frame.component().kind == ComponentKind::Chromosome) {
+            shapes.push_back(frame.shape());
+            if (!isRoundBlob(frame.shape()))
+                rods.push_back(frame.shape());
         }
     SpreadScale scale = typicalOf(shapes);
     scale.rodArea = typicalOf(rods).area;
     return scale;
 }
 
-std::vector<Measured> measureAll(const std::vector<Component>& components)
+std::vector<ComponentFrame> framesOf(std::vector<Component> components)
 {
-    std::vector<Measured> measured;
-    for (const Component& component : components) {
+    std::vector<ComponentFrame> frames;
+    frames.reserve(components.size());
+    for (Component& component : components) {
         stopPoint();
-        measured.push_back({component, measureShape(component)});
+        frames.emplace_back(std::move(component));
+        frames.back().shape();
     }
-    return measured;
+    return frames;
 }
 
 // Two pieces taken together are one chromosome when, together, they would be judged one.
 bool looksLikeOne(const cv::Mat& joined, cv::Rect bbox, const SpreadScale& scale)
 {
-    const Component component = componentFromMask(joined, bbox.tl(), 0);
-    const ComponentShape shape = measureShape(component);
-    return !mayHoldSeveral(shape, {scale.width, kJoinedAreaShare * scale.area, scale.rodArea}) &&
-           classifyPiece(component, shape, scale) == ComponentKind::Chromosome;
+    const ComponentFrame frame(componentFromMask(joined, bbox.tl(), 0));
+    return !mayHoldSeveral(frame.shape(), {scale.width, kJoinedAreaShare * scale.area, scale.rodArea}) &&
+           classifyPiece(frame, scale) == ComponentKind::Chromosome;
 }
 
 // A piece of a split that would be judged a heap of chromosomes (or a nucleus) on its own.
 bool mayHoldOthers(const cv::Mat& piece, cv::Rect bbox, const SpreadScale& scale)
 {
-    const Component component = componentFromMask(piece, bbox.tl(), 0);
-    const ComponentShape shape = measureShape(component);
-    const ComponentKind kind = classifyPiece(component, shape, scale);
+    const ComponentKind kind = classifyPiece(ComponentFrame(componentFromMask(piece, bbox.tl(), 0)), scale);
     return kind == ComponentKind::Cluster || kind == ComponentKind::Nucleus;
 }
 
-std::vector<Measured> splitCandidates(const cv::Mat& ink, const std::vector<Measured>& measured, cv::Size frame,
-                                      const SpreadScale& scale)
+// The masks of the chromosomes `component` holds; the mask itself when nothing splits.
+std::vector<cv::Mat> splitMasks(const cv::Mat& ink, const Component& component, const SpreadScale& scale)
 {
-    const bool spread = isSpread(measured);
-    std::vector<Measured> pieces;
-    for (const Measured& m : measured) {
-        const ComponentKind kind = screenComponent(m.component, m.shape, frame, scale.width);
+    const PieceLabels pieces =
+        splitComponent(ink, component, kMinPieceShare * scale.width * scale.width,
+                       [&](const cv::Mat& piece) { return mayHoldOthers(piece, component.bbox, scale); });
+    if (pieces.count < 2)
+        return {component.mask};
+    return joinCutsAcross(pieces, [&](const cv::Mat& joined) { return looksLikeOne(joined, component.bbox, scale); });
+}
+
+std::vector<ComponentFrame> splitCandidates(const cv::Mat& ink, std::vector<ComponentFrame> frames, cv::Size frame,
+                                            const SpreadScale& scale)
+{
+    const bool spread = isSpread(frames);
+    std::vector<ComponentFrame> pieces;
+    for (ComponentFrame& m : frames) {
+        const ComponentKind kind = screenComponent(m.component(), m.shape(), frame, scale.width);
         // A nucleus or a heap may have chromosomes touching it; what is far larger (the
         // background) is not worth the search.
         const bool splittable =
             kind == ComponentKind::Chromosome || ((kind == ComponentKind::Nucleus || kind == ComponentKind::Cluster) &&
-                                                  m.shape.area <= kMaxSplitAreaFactor * scale.width * scale.width);
+                                                  m.shape().area <= kMaxSplitAreaFactor * scale.width * scale.width);
         // Only a component too large or too wide for one chromosome is split: a pale band or a
         // constriction of a single one can look like a gap as well.
-        const std::vector<cv::Mat> split =
-            splittable && worthSplitting(m.shape, scale, spread)
-                ? joinCutsAcross(splitComponent(ink, m.component, kMinPieceShare * scale.width * scale.width,
-                                                [&](const cv::Mat& piece) {
-                                                    return mayHoldOthers(piece, m.component.bbox, scale);
-                                                }),
-                                 [&](const cv::Mat& joined) { return looksLikeOne(joined, m.component.bbox, scale); })
-                : std::vector<cv::Mat>{m.component.mask};
+        const std::vector<cv::Mat> split = splittable && worthSplitting(m.shape(), scale, spread)
+                                               ? splitMasks(ink, m.component(), scale)
+                                               : std::vector<cv::Mat>{m.component().mask};
         if (split.size() == 1) {
-            Measured whole = m;
-            whole.component.kind = kind;
-            pieces.push_back(whole);
+            m.setKind(kind);
+            pieces.push_back(std::move(m));
             continue;
         }
-        for (const cv::Mat& piece : split) {
-            const Component component = componentFromMask(piece, m.component.bbox.tl(), 0);
-            pieces.push_back({component, measureShape(component)});
-        }
+        for (const cv::Mat& piece : split)
+            pieces.emplace_back(componentFromMask(piece, m.component().bbox.tl(), 0));
     }
     return pieces;
 }
 
-double backgroundArea(const std::vector<Measured>& pieces)
+double backgroundArea(const std::vector<ComponentFrame>& pieces)
 {
     double area = 0.0;
-    for (const Measured& m : pieces)
-        if (m.component.kind == ComponentKind::Background)
-            area += m.shape.area;
+    for (const ComponentFrame& piece : pieces)
+        if (piece.component().kind == ComponentKind::Background)
+            area += piece.shape().area;
     return area;
 }
 
 } // namespace
 
-std::vector<Component> spreadComponents(const cv::Mat& ink, const cv::Mat& mask, int minArea)
+std::vector<ComponentFrame> spreadComponents(const cv::Mat& ink, const cv::Mat& mask, int minArea)
 {
-    const std::vector<Measured> measured = measureAll(findComponents(mask, minArea));
+    std::vector<ComponentFrame> frames = framesOf(findComponents(mask, minArea));
     const cv::Size frame = mask.size();
-    const SpreadScale components = typicalScale(measured);
-    std::vector<Measured> pieces = splitCandidates(ink, measured, frame, components);
+    const SpreadScale components = typicalScale(frames);
+    std::vector<ComponentFrame> pieces = splitCandidates(ink, std::move(frames), frame, components);
     const SpreadScale ofPieces = typicalScale(pieces);
     const SpreadScale scale{components.width, ofPieces.area, ofPieces.rodArea};
     const bool separated = backgroundArea(pieces) < kUnseparatedShare * frame.area();
-    std::vector<Component> judged;
-    for (Measured& m : pieces) {
-        if (m.component.kind == ComponentKind::Chromosome)
-            m.component.kind = separated ? classifyPiece(m.component, m.shape, scale) : ComponentKind::Debris;
-        m.component.id = static_cast<int>(judged.size()) + 1;
-        judged.push_back(m.component);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        ComponentFrame& piece = pieces[i];
+        if (piece.component().kind == ComponentKind::Chromosome)
+            piece.setKind(separated ? classifyPiece(piece, scale) : ComponentKind::Debris);
+        piece.setId(static_cast<int>(i) + 1);
     }
-    return judged;
+    return pieces;
 }
 
 } // namespace chromosome_analyze

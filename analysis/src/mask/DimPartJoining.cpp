@@ -27,8 +27,7 @@ PixelClass classOf(uchar value, MaskLevels levels)
 // The 8-connected regions of pixels of one class, over pixel indices in raster order. Every
 // region's root is its first pixel, so a pixel's parent always comes before it; once numbered,
 // a root holds its region's number as -(number + 2) and every other pixel its root.
-template <typename Index>
-class Regions {
+template <typename Index> class Regions {
 public:
     Regions(const cv::Mat& signal, MaskLevels levels)
         : signal_(signal), levels_(levels),
@@ -111,8 +110,7 @@ private:
 
 // Which seed part each dim region touches (8-connected): kNoPart, the part's number + 1, or
 // kSeveralParts. Entries of seed parts stay kNoPart.
-template <typename Index>
-std::vector<int> partsTouched(const Regions<Index>& regions, const cv::Mat& signal)
+template <typename Index> std::vector<int> partsTouched(const Regions<Index>& regions, const cv::Mat& signal)
 {
     std::vector<int> touched(regions.count(), kNoPart);
     for (int y = 0; y < signal.rows; ++y)
@@ -132,8 +130,7 @@ std::vector<int> partsTouched(const Regions<Index>& regions, const cv::Mat& sign
     return touched;
 }
 
-template <typename Index>
-void markWith(const cv::Mat& signal, MaskLevels levels, cv::Mat& mask)
+template <typename Index> void markWith(const cv::Mat& signal, MaskLevels levels, cv::Mat& mask)
 {
     const Regions<Index> regions(signal, levels);
     const std::vector<int> touched = partsTouched(regions, signal);

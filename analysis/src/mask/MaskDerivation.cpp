@@ -148,11 +148,11 @@ cv::Mat deriveMask(const cv::Mat& grey, bool brightOnDark)
     const double noise = std::max(backgroundNoise(grey, signal, split), 1.0);
     if (contrast < kContrastToNoise * noise || contrast < kMinContrast)
         return none();
-    const double margin =
-        std::max(kContrastShare * contrast, kBackgroundDeviations * spreadBelow(histograms.background, backgroundLevel));
+    const double margin = std::max(kContrastShare * contrast,
+                                   kBackgroundDeviations * spreadBelow(histograms.background, backgroundLevel));
     // Pixels above these levels are seeds and dim, as an 8-bit threshold compares them.
     const MaskLevels levels{cvFloor(std::min(backgroundLevel + kSeedShare * contrast, static_cast<double>(split))),
-                             cvFloor(std::min(backgroundLevel + margin, static_cast<double>(split)))};
+                            cvFloor(std::min(backgroundLevel + margin, static_cast<double>(split)))};
     markSeedsWithTheirDimParts(signal, levels, mask);
     return mask;
 }

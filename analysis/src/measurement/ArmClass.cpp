@@ -1,4 +1,4 @@
-#include "measurement/ArmClass.hpp"
+#include <analysis/ArmClass.hpp>
 
 #include <array>
 

@@ -2,7 +2,7 @@
 
 #include <centromere/Centromere.hpp>
 
-#include "measurement/ChromosomeMeasurement.hpp"
+#include <analysis/ChromosomeResult.hpp>
 
 namespace chromosome_analyze {
 

@@ -6,7 +6,7 @@
 
 #include <messaging/MessageQueue.hpp>
 
-#include "measurement/ChromosomeMeasurement.hpp"
+#include <analysis/ChromosomeResult.hpp>
 #include "measurement/TerminalCentromere.hpp"
 #include "measurement/CentrelineResampling.hpp"
 

@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "AnalysisStop.hpp"
+#include "Median.hpp"
 
 namespace chromosome_analyze {
 
@@ -137,9 +138,7 @@ uchar backgroundOf(const cv::Mat& grey, const cv::Mat& mask)
                 values.push_back(grey.at<uchar>(y, x));
     if (values.empty())
         return 0;
-    auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
+    return upperMedian(values);
 }
 
 std::size_t nearestStep(const std::vector<cv::Point2d>& along, cv::Point point)
@@ -164,7 +163,8 @@ StraightenedChromosome straighten(const cv::Mat& grey, const ChromosomeResult& c
 {
     if (!chromosome.located() || chromosome.axis.size() < 2 || grey.empty() || grey.type() != CV_8U)
         return {};
-    const int reach = static_cast<int>(std::ceil(outlineReach(chromosome.outline, chromosome.axis))) + kReachBeyondOutline;
+    const int reach =
+        static_cast<int>(std::ceil(outlineReach(chromosome.outline, chromosome.axis))) + kReachBeyondOutline;
     const Frame frame = frameOf(chromosome, grey.size(), reach);
     const cv::Mat region = grey(frame.region);
 

@@ -2,15 +2,9 @@
 
 #include <optional>
 
-namespace chromosome_analyze {
+#include <analysis/ChromosomeResult.hpp>
 
-/// A centromere at one tip of the chromosome, taken instead of the search's interior candidate,
-/// with the evidence for it.
-struct TerminalCentromere {
-    bool atStart = true;       ///< at the tip where the axis starts; else at the tip where it ends
-    double fromTip = 0.0;      ///< how far the evidence lies from that tip, in half-widths
-    const char* evidence = ""; ///< what decided it, as the report says
-};
+namespace chromosome_analyze {
 
 /// The evidence for a terminal centromere: the search's narrowest cross-section in a tip's
 /// taper, or sister chromatids that meet at a tip.

@@ -163,28 +163,26 @@ cv::Mat skeletonOf(const cv::Mat& mask)
     return thinZhangSuen(binary);
 }
 
-std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask)
+std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask, const cv::Mat_<float>& distances, const cv::Mat& skeleton)
 {
     std::vector<SisterJunction> unused;
-    return traceMedialAxis(mask, unused);
+    return traceMedialAxis(mask, distances, skeleton, unused);
 }
 
-std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask, std::vector<SisterJunction>& sisterJunctions)
+std::vector<cv::Point> traceMedialAxis(const cv::Mat& mask, const cv::Mat_<float>& distances, const cv::Mat& skeleton,
+                                       std::vector<SisterJunction>& sisterJunctions)
 {
-    cv::Mat binary;
-    cv::compare(mask, 0, binary, cv::CMP_GT);
-    const cv::Mat skeleton = skeletonOf(binary);
-    MergedSisters merged = mergeSistersAt(binary, skeleton);
+    MergedSisters merged = mergeSistersAt(distances, skeleton);
     const std::vector<cv::Point> path = longestSkeletonPath(merged.skeleton);
     sisterJunctions = std::move(merged.junctions);
     if (path.size() >= kMinTracedPoints)
         return path;
     sisterJunctions.clear();
-    const std::vector<cv::Point> principal = principalAxis(binary);
+    const std::vector<cv::Point> principal = principalAxis(mask);
     return principal.size() > path.size() ? principal : path;
 }
 
-double distanceToOutline(const cv::Mat& mask, cv::Point end, cv::Point inward)
+double walkToOutline(const cv::Mat& mask, cv::Point end, cv::Point inward)
 {
     const cv::Point2d away(end.x - inward.x, end.y - inward.y);
     const double norm = cv::norm(away);

@@ -6,7 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "components/ComponentShape.hpp"
+#include "Median.hpp"
 #include "skeleton/SkeletonBranches.hpp"
 
 namespace chromosome_analyze {
@@ -36,14 +36,6 @@ double angleBetween(const Branch& a, const Branch& b)
     return std::acos(std::max(-1.0, std::min(1.0, u.dot(v) / norms)));
 }
 
-double medianHalfWidth(const Branch& branch, const cv::Mat_<float>& halfWidth)
-{
-    std::vector<double> halfWidths;
-    for (const cv::Point& p : branch)
-        halfWidths.push_back(halfWidth(p));
-    return median(halfWidths);
-}
-
 // The half-width of the mask where two branches fork: the widest point near where they start.
 double forkHalfWidth(const Branch& a, const Branch& b, const cv::Mat_<float>& halfWidth)
 {
@@ -63,7 +55,7 @@ double forkHalfWidth(const Branch& a, const Branch& b, const cv::Mat_<float>& ha
 bool narrowerThanTheirFork(const Branch& a, const Branch& b, const cv::Mat_<float>& halfWidth)
 {
     const double limit = kMaxSisterWidthShare * forkHalfWidth(a, b, halfWidth);
-    return medianHalfWidth(a, halfWidth) <= limit && medianHalfWidth(b, halfWidth) <= limit;
+    return medianAlong(a, halfWidth) <= limit && medianAlong(b, halfWidth) <= limit;
 }
 
 bool areSisters(const Branch& a, const Branch& b, const cv::Mat_<float>& halfWidth)
@@ -113,7 +105,7 @@ bool isChromatid(const Branch& branch, const cv::Mat_<float>& halfWidth)
 // angle to each other lie over each other for w / (2 tan(angle / 2)) from there.
 SisterJunction junctionOf(cv::Point point, const Branch& a, const Branch& b, const cv::Mat_<float>& halfWidth)
 {
-    const double chromatid = std::min(medianHalfWidth(a, halfWidth), medianHalfWidth(b, halfWidth));
+    const double chromatid = std::min(medianAlong(a, halfWidth), medianAlong(b, halfWidth));
     const double tangent = std::tan(angleBetween(a, b) / 2.0);
     return {point, tangent > 0.0 ? chromatid / tangent : 0.0, chromatid};
 }
@@ -187,28 +179,23 @@ void drawLine(cv::Mat& skeleton, const std::vector<cv::Point>& line)
 // An unbranched skeleton folded at an acute angle is the two chromatids of a V.
 MergedSisters mergeFold(const cv::Mat& skeleton, const cv::Mat_<float>& halfWidth)
 {
-    std::vector<cv::Point> pixels;
-    cv::findNonZero(skeleton, pixels);
-    for (const cv::Point& p : pixels) {
-        if (!isLineEnd(skeleton, p))
-            continue;
-        bool reachedFork = false;
-        const std::vector<cv::Point> line = walkFromTip(skeleton, p, reachedFork);
-        const Fold fold = reachedFork ? Fold{} : foldedAxis(line, halfWidth);
-        if (fold.middle.empty())
-            return {skeleton, {}};
-        cv::Mat merged = cv::Mat::zeros(skeleton.size(), CV_8UC1);
-        drawLine(merged, fold.middle);
-        return {merged, {fold.junction}};
-    }
-    return {skeleton, {}};
+    const std::vector<cv::Point> ends = lineEnds(skeleton);
+    if (ends.empty())
+        return {skeleton, {}};
+    bool reachedFork = false;
+    const std::vector<cv::Point> line = walkFromTip(skeleton, ends.front(), reachedFork);
+    const Fold fold = reachedFork ? Fold{} : foldedAxis(line, halfWidth);
+    if (fold.middle.empty())
+        return {skeleton, {}};
+    cv::Mat merged = cv::Mat::zeros(skeleton.size(), CV_8UC1);
+    drawLine(merged, fold.middle);
+    return {merged, {fold.junction}};
 }
 
 } // namespace
 
-MergedSisters mergeSistersAt(const cv::Mat& mask, const cv::Mat& skeleton)
+MergedSisters mergeSistersAt(const cv::Mat_<float>& halfWidth, const cv::Mat& skeleton)
 {
-    const cv::Mat_<float> halfWidth = outlineDistances(mask);
     std::vector<Branch> branches;
     for (const Branch& branch : forkBranches(skeleton))
         if (isChromatid(branch, halfWidth))
@@ -228,9 +215,9 @@ MergedSisters mergeSistersAt(const cv::Mat& mask, const cv::Mat& skeleton)
     return merged;
 }
 
-cv::Mat mergeSisterChromatids(const cv::Mat& mask, const cv::Mat& skeleton)
+cv::Mat mergeSisterChromatids(const cv::Mat_<float>& halfWidth, const cv::Mat& skeleton)
 {
-    return mergeSistersAt(mask, skeleton).skeleton;
+    return mergeSistersAt(halfWidth, skeleton).skeleton;
 }
 
 } // namespace chromosome_analyze

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace chromosome_analyze {
 
@@ -92,15 +93,21 @@ double branchLength(const Branch& branch)
     return length;
 }
 
-std::vector<Branch> forkBranches(const cv::Mat& skeleton)
+std::vector<cv::Point> lineEnds(const cv::Mat& skeleton)
 {
     std::vector<cv::Point> pixels;
     cv::findNonZero(skeleton, pixels);
+    std::vector<cv::Point> ends;
+    std::copy_if(pixels.begin(), pixels.end(), std::back_inserter(ends),
+                 [&](cv::Point p) { return isLineEnd(skeleton, p); });
+    return ends;
+}
+
+std::vector<Branch> forkBranches(const cv::Mat& skeleton)
+{
     cv::Mat onLine = cv::Mat::zeros(skeleton.size(), CV_8UC1);
     std::vector<Branch> branches;
-    for (const cv::Point& p : pixels) {
-        if (!isLineEnd(skeleton, p))
-            continue;
+    for (const cv::Point& p : lineEnds(skeleton)) {
         bool reachedFork = false;
         Branch line = walkFromTip(skeleton, p, reachedFork, onLine);
         if (!reachedFork)

@@ -16,6 +16,9 @@ std::vector<cv::Point> neighboursOf(const cv::Mat& skeleton, cv::Point at);
 /// (two neighbours next to each other count as one).
 bool isLineEnd(const cv::Mat& skeleton, cv::Point at);
 
+/// The end pixels of `skeleton` (isLineEnd), in raster order.
+std::vector<cv::Point> lineEnds(const cv::Mat& skeleton);
+
 /// The line from the end pixel `tip` to the first fork (where `reachedFork` is set) or to the
 /// line's other end; tip first. Straight steps go before diagonal ones, so no corner is skipped.
 Branch walkFromTip(const cv::Mat& skeleton, cv::Point tip, bool& reachedFork);

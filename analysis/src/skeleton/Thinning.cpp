@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AnalysisStop.hpp"
+#include "StageCounts.hpp"
 
 namespace chromosome_analyze {
 
@@ -181,6 +182,7 @@ private:
 cv::Mat thinZhangSuen(const cv::Mat& mask)
 {
     CV_Assert(mask.type() == CV_8UC1);
+    countThinning();
     Thinner thinner(mask);
     thinner.run();
     return thinner.result();

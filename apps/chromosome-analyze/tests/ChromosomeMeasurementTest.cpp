@@ -5,6 +5,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "measurement/ChromosomeAnalysis.hpp"
+#include "measurement/TerminalCentromere.hpp"
 #include "report/Drawing.hpp"
 #include "report/Report.hpp"
 #include "run/ImageAnalysis.hpp"
@@ -29,7 +31,7 @@ TEST(ChromosomeMeasurement, TooShortAxisKeepsItsEntryWithStatusAndMessages)
     cv::Mat mask;
     cv::compare(image, 128, mask, cv::CMP_LT);
     Component dot{1, cv::boundingRect(mask), mask(cv::boundingRect(mask)).clone()};
-    const ChromosomeResult result = analyseChromosome(image, dot, AnalysisSettings{});
+    const ChromosomeResult result = analyseChromosome(image, ComponentFrame(dot), AnalysisSettings{});
     EXPECT_LT(result.status, 0);
     EXPECT_FALSE(result.located());
     EXPECT_FALSE(result.errors.empty());
@@ -142,7 +144,7 @@ ChromosomeResult analyseOnly(const cv::Mat& image, const AnalysisSettings& setti
     cv::Mat mask;
     cv::compare(image, (kLight + kDark) / 2, mask, cv::CMP_LT);
     const cv::Rect box = cv::boundingRect(mask);
-    return analyseChromosome(image, Component{1, box, mask(box).clone()}, settings);
+    return analyseChromosome(image, ComponentFrame(Component{1, box, mask(box).clone()}), settings);
 }
 
 } // namespace

@@ -96,7 +96,7 @@ ImageResult analysedDenseSpread()
         }
     cv::GaussianBlur(grey, grey, {3, 3}, 0.8);
     ImageResult image;
-    analysePixels(grey, cv::Mat(), AnalysisSettings{}, image);
+    static_cast<AnalysisResult&>(image) = analysePixels(grey, cv::Mat(), AnalysisSettings{});
     return image;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Settings.hpp"
+#include <analysis/Settings.hpp>
 
 namespace chromosome_analyze {
 

@@ -4,8 +4,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "measurement/ChromosomeMeasurement.hpp"
 #include "run/ImageAnalysis.hpp"
+#include <analysis/ChromosomeResult.hpp>
 
 namespace chromosome_analyze {
 

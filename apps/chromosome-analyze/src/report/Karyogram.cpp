@@ -7,7 +7,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "measurement/ArmClass.hpp"
+#include <analysis/ArmClass.hpp>
 
 namespace chromosome_analyze {
 

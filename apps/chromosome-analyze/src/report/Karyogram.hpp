@@ -6,7 +6,7 @@
 #include <opencv2/core.hpp>
 
 #include "run/ImageAnalysis.hpp"
-#include "measurement/Straightening.hpp"
+#include <analysis/Analysis.hpp>
 
 namespace chromosome_analyze {
 

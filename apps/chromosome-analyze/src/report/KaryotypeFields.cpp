@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "measurement/ArmClass.hpp"
+#include <analysis/ArmClass.hpp>
 
 namespace chromosome_analyze {
 

@@ -4,7 +4,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "measurement/ChromosomeMeasurement.hpp"
+#include <analysis/ChromosomeResult.hpp>
 
 namespace chromosome_analyze {
 

@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Settings.hpp"
 #include "Version.hpp"
 #include "run/ImageAnalysis.hpp"
+#include <analysis/Settings.hpp>
 
 namespace chromosome_analyze {
 
@@ -29,7 +29,7 @@ struct RunInfo {
     std::string id;
     std::string started;
     nlohmann::ordered_json settings;
-    bool overlay = true; ///< whether overlays are written
+    bool overlay = true;   ///< whether overlays are written
     bool karyogram = true; ///< whether karyogram sheets are written (for spreads)
     std::string version = kVersion;
     bool profiles = false; ///< whether profile plots are written

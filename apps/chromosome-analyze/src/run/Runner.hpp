@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Settings.hpp"
 #include "report/Report.hpp"
 #include "run/ImageAnalysis.hpp"
+#include <analysis/Settings.hpp>
 
 namespace chromosome_analyze {
 

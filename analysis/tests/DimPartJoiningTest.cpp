@@ -10,15 +10,17 @@ using namespace chromosome_analyze;
 TEST(DimPartJoining, DimRegionsJoinTheOneSeedPartTheyTouch)
 {
     const cv::Mat signal = (cv::Mat_<uchar>(4, 9) << //
-                                9, 5, 5, 9, 0, 0, 0, 9, 9, //
-                                9, 0, 0, 9, 0, 0, 0, 9, 9, //
-                                2, 0, 0, 0, 0, 0, 5, 0, 0, //
-                                0, 0, 5, 0, 0, 0, 0, 0, 0);
+                                9,
+                            5, 5, 9, 0, 0, 0, 9, 9,    //
+                            9, 0, 0, 9, 0, 0, 0, 9, 9, //
+                            2, 0, 0, 0, 0, 0, 5, 0, 0, //
+                            0, 0, 5, 0, 0, 0, 0, 0, 0);
     const cv::Mat expected = (cv::Mat_<uchar>(4, 9) << //
-                                  255, 0, 0, 255, 0, 0, 0, 255, 255, //
-                                  255, 0, 0, 255, 0, 0, 0, 255, 255, //
-                                  0, 0, 0, 0, 0, 0, 255, 0, 0,       //
-                                  0, 0, 0, 0, 0, 0, 0, 0, 0);
+                                  255,
+                              0, 0, 255, 0, 0, 0, 255, 255,      //
+                              255, 0, 0, 255, 0, 0, 0, 255, 255, //
+                              0, 0, 0, 0, 0, 0, 255, 0, 0,       //
+                              0, 0, 0, 0, 0, 0, 0, 0, 0);
     cv::Mat mask(signal.size(), CV_8UC1, cv::Scalar(7));
     markSeedsWithTheirDimParts(signal, {7, 3}, mask);
     EXPECT_EQ(cv::countNonZero(mask != expected), 0) << mask;

@@ -1,4 +1,4 @@
-#include "measurement/ChromosomeMeasurement.hpp"
+#include "measurement/ChromosomeAnalysis.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -10,12 +10,14 @@
 #include <opencv2/imgproc.hpp>
 
 #include "AnalysisStop.hpp"
+#include "Median.hpp"
 #include "components/ComponentShape.hpp"
+#include "measurement/CentrelineResampling.hpp"
 #include "measurement/CrossSections.hpp"
 #include "measurement/Geometry.hpp"
+#include "measurement/SearchSettings.hpp"
 #include "measurement/SisterTip.hpp"
 #include "measurement/StraightenedSearch.hpp"
-#include "measurement/CentrelineResampling.hpp"
 #include "measurement/WidthMask.hpp"
 #include "skeleton/AxisTracing.hpp"
 
@@ -23,9 +25,6 @@ namespace chromosome_analyze {
 
 namespace {
 
-// One background pixel around the chromosome is all the sampler and the thinning need;
-// the second keeps rounding at the outline inside the crop.
-constexpr int kCropPadding = 2;
 // How many traced points back from an end set the direction in which the axis is carried on
 // to the tip: enough to smooth the pixel staircase, few enough to follow a bend.
 constexpr std::size_t kEndDirectionReach = 5;
@@ -43,14 +42,10 @@ struct LocalFrame {
     cv::Mat mask;
 };
 
-LocalFrame frameFor(const cv::Mat& grey, const Component& component)
+LocalFrame localFrame(const cv::Mat& grey, const ComponentFrame& frame)
 {
-    const cv::Rect region(component.bbox.x - kCropPadding, component.bbox.y - kCropPadding,
-                          component.bbox.width + 2 * kCropPadding, component.bbox.height + 2 * kCropPadding);
-    cv::Mat mask;
-    cv::copyMakeBorder(component.mask, mask, kCropPadding, kCropPadding, kCropPadding, kCropPadding,
-                       cv::BORDER_CONSTANT, cv::Scalar(0));
-    return {region.tl(), cropWithBorder(grey, region, cv::BORDER_REPLICATE), mask};
+    const cv::Rect region(frame.origin(), frame.mask().size());
+    return {region.tl(), cropWithBorder(grey, region, cv::BORDER_REPLICATE), frame.mask()};
 }
 
 std::vector<cv::Point> shifted(const std::vector<cv::Point>& points, cv::Point offset)
@@ -123,7 +118,7 @@ struct Tip {
 
 Tip tipBeyond(const cv::Mat& mask, cv::Point end, cv::Point inward)
 {
-    const double reach = distanceToOutline(mask, end, inward);
+    const double reach = walkToOutline(mask, end, inward);
     const cv::Point2d away(end.x - inward.x, end.y - inward.y);
     const double norm = cv::norm(away);
     const cv::Point2d direction = norm > 0.0 ? away * (1.0 / norm) : cv::Point2d(0.0, 0.0);
@@ -150,16 +145,13 @@ AxisExtent extentOf(const std::vector<cv::Point>& traced, const cv::Mat& mask)
 // Distance from the axis to the outline, the median along the traced axis: constrictions and
 // tips are short stretches and do not move it. The outline lies half a pixel before the first
 // background pixel, to which the transform measures.
-double halfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat& mask)
+double halfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat_<float>& distances)
 {
-    const cv::Mat_<float> distances = outlineDistances(mask);
     std::vector<float> along;
     along.reserve(traced.size());
     for (const cv::Point& p : traced)
         along.push_back(distances(p));
-    const auto middle = along.begin() + static_cast<std::ptrdiff_t>(along.size() / 2);
-    std::nth_element(along.begin(), middle, along.end());
-    return std::max(0.0, *middle - kPixelCentreToEdge);
+    return std::max(0.0, upperMedian(along) - kPixelCentreToEdge);
 }
 
 void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent, const LocalFrame& frame,
@@ -241,6 +233,8 @@ double arcLengthAt(const std::vector<cv::Point>& axis, cv::Point point, double b
     return lengthAlong(axis, nearest, before);
 }
 
+namespace {
+
 std::vector<cv::Point> withoutEndCaps(const std::vector<cv::Point>& axis, const std::vector<cv::Point>& traced,
                                       const AxisExtent& extent, double cap)
 {
@@ -253,28 +247,33 @@ std::vector<cv::Point> withoutEndCaps(const std::vector<cv::Point>& axis, const 
     return kept.size() >= kFewestSearchPoints ? kept : axis;
 }
 
-ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& component, const AnalysisSettings& settings)
+} // namespace
+
+ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& component,
+                                   const AnalysisSettings& settings)
 {
     ChromosomeResult result;
-    result.id = component.id;
-    result.bbox = component.bbox;
-    const LocalFrame frame = frameFor(grey, component);
+    result.id = component.component().id;
+    result.bbox = component.component().bbox;
+    const LocalFrame frame = localFrame(grey, component);
     result.outline = outlineOf(frame.mask, frame.origin);
 
     std::vector<SisterJunction> junctions;
-    const std::vector<cv::Point> traced = traceMedialAxis(frame.mask, junctions);
+    const std::vector<cv::Point> traced =
+        traceMedialAxis(frame.mask, component.distances(), component.skeleton(), junctions);
     stopPoint();
     std::vector<cv::Point> smoothed;
     result.status = smoothAxis(traced, smoothed, result);
     if (result.status < 0)
         return result;
     const AxisExtent extent = extentOf(traced, frame.mask);
-    const double halfWidth = halfWidthAlong(traced, frame.mask);
+    const double halfWidth = halfWidthAlong(traced, component.distances());
     result.halfWidth = halfWidth;
     result.settings = searchSettingsFor(settings, halfWidth);
     const std::vector<cv::Point> inside = withoutRepeats(insideImage(smoothed, frame.origin, grey.size()));
-    ResampledChromosome straight =
-        resampleAlong(frame.grey, frame.mask, centrelineThrough(inside, frame.mask, {extent.start.point, extent.end.point}), result.settings.maxOffset);
+    ResampledChromosome straight = resampleAlong(
+        frame.grey, frame.mask, centrelineThrough(inside, frame.mask, {extent.start.point, extent.end.point}),
+        result.settings.maxOffset);
     if (isBrightOnDark(frame.grey, frame.mask))
         narrowToOwnContrast(frame, straight);
     if (straight.centreline.size() >= kFewestSearchPoints) {

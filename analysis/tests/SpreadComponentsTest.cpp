@@ -1,87 +1,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "ScratchFolder.hpp"
+#include "SyntheticSpread.hpp"
 #include "components/SpreadComponents.hpp"
-#include "report/Report.hpp"
-#include "run/ImageAnalysis.hpp"
 
 using namespace chromosome_analyze;
+using namespace synthetic_spread;
 
 namespace {
 
-constexpr int kWidth = 10;         // chromosome width, in pixels
-constexpr double kBackground = 20; // ink outside the chromosomes
-constexpr double kEdge = 60;       // ink at a chromosome's outline
-constexpr double kPeak = 220;      // ink along a chromosome's middle
-
-struct Bar {
-    cv::Point from;
-    cv::Point to;
-};
-
-// A bright-on-dark spread: every bar is a chromosome, brightest along its middle and fading
-// towards the outline, as a stained chromosome is; where bars meet, the brighter one shows. The
-// mask is the union of the shapes drawn, so chromosomes that touch are one component of it.
-class Spread {
-public:
-    explicit Spread(cv::Size size) : ink_(size, CV_8UC1, cv::Scalar(kBackground)), mask_(cv::Mat::zeros(size, CV_8UC1))
-    {
-    }
-
-    cv::Mat add(Bar bar)
-    {
-        cv::Mat shape = cv::Mat::zeros(ink_.size(), CV_8UC1);
-        cv::line(shape, bar.from, bar.to, cv::Scalar(255), kWidth);
-        cv::Mat distance;
-        cv::distanceTransform(shape, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE);
-        cv::Mat profile = kEdge + (kPeak - kEdge) * cv::min(distance / (kWidth / 2.0), 1.0);
-        profile.convertTo(profile, CV_8UC1);
-        profile.copyTo(ink_, shape & (profile > ink_));
-        mask_ |= shape;
-        return shape;
-    }
-
-    void addDisc(cv::Point centre, int radius)
-    {
-        cv::circle(ink_, centre, radius, cv::Scalar(kPeak), cv::FILLED);
-        cv::circle(mask_, centre, radius, cv::Scalar(255), cv::FILLED);
-    }
-
-    // Faint stain over `area`, drawn before the chromosomes it lies under.
-    void addHalo(cv::Rect area, double level)
-    {
-        ink_(area).setTo(cv::Scalar(level));
-        mask_(area).setTo(cv::Scalar(255));
-    }
-
-    // The typical chromosomes the figures are relative to: a row of single bars along the top.
-    void addSingles(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            add({{20 + 30 * i, 15}, {20 + 30 * i, 55}});
-    }
-
-    const cv::Mat& ink() const { return ink_; }
-    const cv::Mat& mask() const { return mask_; }
-
-private:
-    cv::Mat ink_;
-    cv::Mat mask_;
-};
-
 constexpr int kMinArea = 20;
-constexpr int kSingles = 8;
 
-std::vector<Component> componentsOf(const Spread& spread)
+std::vector<Component> judged(const cv::Mat& ink, const cv::Mat& mask)
 {
-    return spreadComponents(spread.ink(), spread.mask(), kMinArea);
+    std::vector<Component> components;
+    for (const ComponentFrame& frame : spreadComponents(ink, mask, kMinArea))
+        components.push_back(frame.component());
+    return components;
 }
+
+std::vector<Component> componentsOf(const Spread& spread) { return judged(spread.ink(), spread.mask()); }
 
 // The component that holds most of `shape`.
 const Component* holding(const std::vector<Component>& components, const cv::Mat& shape)
@@ -140,6 +81,8 @@ TEST(SpreadComponents, TouchingChromosomesAreSplitInTwo)
     }
 }
 
+namespace {
+
 // The box around `bars` drawn kWidth wide, `margin` pixels more on every side.
 cv::Rect around(const std::vector<Bar>& bars, int margin)
 {
@@ -149,6 +92,8 @@ cv::Rect around(const std::vector<Bar>& bars, int margin)
     const int grow = kWidth / 2 + margin;
     return {box.x - grow, box.y - grow, box.width + 2 * grow, box.height + 2 * grow};
 }
+
+} // namespace
 
 TEST(SpreadComponents, ChromosomesJoinedByAHaloAreSplitApart)
 {
@@ -247,98 +192,10 @@ TEST(SpreadComponents, CropAroundOneChromosomeIsThatChromosome)
     } crops[] = {{"banded", bandedInk, banded.mask()}, {"chromatids apart", x.ink(), x.mask()}};
     for (const auto& crop : crops) {
         SCOPED_TRACE(crop.name);
-        const std::vector<Component> components = spreadComponents(crop.ink, crop.mask, kMinArea);
+        const std::vector<Component> components = judged(crop.ink, crop.mask);
         ASSERT_EQ(components.size(), 1U);
         EXPECT_EQ(components[0].kind, ComponentKind::Chromosome);
     }
-}
-
-namespace {
-
-std::filesystem::path writeScratch(const std::string& name, const cv::Mat& image)
-{
-    std::filesystem::create_directories(scratchRoot());
-    const auto path = scratchRoot() / name;
-    cv::imwrite(path.string(), image);
-    return path;
-}
-
-} // namespace
-
-TEST(ImageAnalysis, FramesWithoutChromosomesAreAnImageError)
-{
-    cv::Mat noise(600, 600, CV_8UC1);
-    cv::randu(noise, 0, 256);
-    const struct {
-        const char* name;
-        cv::Mat image;
-        bool brightOnDark;
-    } frames[] = {{"black", cv::Mat::zeros(80, 80, CV_8UC1), true},
-                  {"black, dark on light", cv::Mat::zeros(80, 80, CV_8UC1), false},
-                  {"white, dark on light", cv::Mat(80, 80, CV_8UC1, cv::Scalar(255)), false},
-                  {"noise", noise, true},
-                  {"noise, dark on light", noise, false}};
-    for (const auto& frame : frames) {
-        SCOPED_TRACE(frame.name);
-        AnalysisSettings settings;
-        settings.polarity = frame.brightOnDark ? Polarity::Bright : Polarity::Dark;
-        const AnalysedImage analysed = analyseImage({writeScratch("frame.png", frame.image), {}, "frame"}, settings);
-        EXPECT_EQ(analysed.result.error, "no chromosome found");
-        EXPECT_TRUE(analysed.result.chromosomes.empty());
-    }
-}
-
-TEST(ImageAnalysis, RoundDotsAloneAreDebrisAndNoChromosome)
-{
-    // Five dots of 12 px: nothing in the frame is a rod, so nothing is a chromosome; the report
-    // still says what they are.
-    cv::Mat frame(200, 200, CV_8UC1, cv::Scalar(255));
-    for (const cv::Point centre : {cv::Point(40, 40), cv::Point(150, 50), cv::Point(100, 100), cv::Point(50, 160),
-                                   cv::Point(160, 150)})
-        cv::circle(frame, centre, 6, cv::Scalar(0), cv::FILLED);
-    const AnalysedImage analysed = analyseImage({writeScratch("dots.png", frame), {}, "dots"}, AnalysisSettings{});
-    EXPECT_EQ(analysed.result.error, "no chromosome found");
-    ASSERT_EQ(analysed.result.chromosomes.size(), 5U);
-    for (const ChromosomeResult& dot : analysed.result.chromosomes)
-        EXPECT_EQ(dot.kind, ComponentKind::Debris);
-    EXPECT_EQ(summaryOf(analysed.result).chromosomes, 0);
-}
-
-TEST(ImageAnalysis, ComponentsThatAreNotChromosomesAreReportedUntraced)
-{
-    // A spread with a nucleus far larger than any chromosome and a frame-wide band along the
-    // bottom: both are reported by kind with null results and no axis, the chromosomes as usual.
-    Spread spread({900, 700});
-    spread.addSingles(kSingles);
-    spread.addDisc({600, 300}, 200);
-    cv::Mat ink = spread.ink().clone();
-    ink.rowRange(660, 700).setTo(kPeak);
-    AnalysisSettings settings;
-    settings.polarity = Polarity::Bright;
-    const AnalysedImage analysed = analyseImage({writeScratch("untraced.png", ink), {}, "untraced"}, settings);
-    ASSERT_TRUE(analysed.result.error.empty());
-    const auto entries = imageToJson(analysed.result)["chromosomes"];
-    int chromosomes = 0;
-    std::vector<std::string> others;
-    for (const auto& entry : entries) {
-        if (entry["kind"] == "chromosome") {
-            ++chromosomes;
-            EXPECT_EQ(entry["status"], 0);
-            continue;
-        }
-        others.push_back(entry["kind"]);
-        EXPECT_TRUE(entry["status"].is_null());
-        EXPECT_TRUE(entry["centromeric_index"].is_null());
-        EXPECT_TRUE(entry["settings"].is_null());
-        EXPECT_TRUE(entry["axis"].empty());
-    }
-    EXPECT_EQ(chromosomes, kSingles);
-    std::sort(others.begin(), others.end());
-    EXPECT_EQ(others, (std::vector<std::string>{"background", "nucleus"}));
-    const Summary summary = summaryOf(analysed.result);
-    EXPECT_EQ(summary.chromosomes, kSingles);
-    EXPECT_EQ(summary.notChromosomes, 2);
-    EXPECT_EQ(summary.failedChromosomes, 0);
 }
 
 TEST(SpreadComponents, LargeChromosomeWithAPaleBandStaysWhole)
@@ -350,7 +207,7 @@ TEST(SpreadComponents, LargeChromosomeWithAPaleBandStaysWhole)
     const cv::Mat large = spread.add({{60, 90}, {60, 150}});
     cv::Mat ink = spread.ink().clone();
     ink(cv::Rect(50, 118, 21, 4)).setTo(kEdge, large(cv::Rect(50, 118, 21, 4)));
-    const std::vector<Component> components = spreadComponents(ink, spread.mask(), kMinArea);
+    const std::vector<Component> components = judged(ink, spread.mask());
     EXPECT_EQ(components.size(), static_cast<std::size_t>(kSingles) + 1);
     const Component* found = holding(components, large);
     ASSERT_NE(found, nullptr);

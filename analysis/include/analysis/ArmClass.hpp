@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "measurement/ChromosomeMeasurement.hpp"
+#include <analysis/ChromosomeResult.hpp>
+#include <analysis/Export.hpp>
 
 namespace chromosome_analyze {
 
@@ -16,21 +17,21 @@ constexpr ArmClass kArmClasses[] = {ArmClass::Metacentric, ArmClass::Submetacent
                                     ArmClass::Telocentric};
 
 /// Arm ratio q/p (long over short arm); none when the short arm has no length.
-std::optional<double> armRatio(double shortArm, double longArm);
+ANALYSIS_EXPORT std::optional<double> armRatio(double shortArm, double longArm);
 
 /// The class of an arm ratio: m below 1.7, sm from 1.7 below 3.0, st from 3.0 below 7.0, t from
 /// 7.0 on and without a ratio (a short arm of no length). A boundary belongs to the class above.
-ArmClass armClassOf(std::optional<double> ratio);
+ANALYSIS_EXPORT ArmClass armClassOf(std::optional<double> ratio);
 
 /// The class's short name as karyotypes write it: "m", "sm", "st", "t".
-const char* armClassName(ArmClass armClass);
+ANALYSIS_EXPORT const char* armClassName(ArmClass armClass);
 
 /// Each located chromosome's length in percent of the summed length of the located
 /// chromosomes of `chromosomes`, in order; none for the others.
-std::vector<std::optional<double>> relativeLengths(const std::vector<ChromosomeResult>& chromosomes);
+ANALYSIS_EXPORT std::vector<std::optional<double>> relativeLengths(const std::vector<ChromosomeResult>& chromosomes);
 
 /// The karyotype formula over the located chromosomes, e.g. "2n = 46: 10m + 20sm + 16st"
 /// (classes without a chromosome left out); empty when none is located.
-std::string karyotypeFormula(const std::vector<ChromosomeResult>& chromosomes);
+ANALYSIS_EXPORT std::string karyotypeFormula(const std::vector<ChromosomeResult>& chromosomes);
 
 } // namespace chromosome_analyze

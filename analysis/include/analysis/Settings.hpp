@@ -32,9 +32,12 @@ struct AnalysisSettings {
     int minArea = 60;
     bool profiles = false;
     bool overlay = true;
-    bool karyogram = true; ///< a karyogram sheet for every spread
+    bool karyogram = true;                      ///< a karyogram sheet for every spread
     std::int64_t maxPixels = kDefaultMaxPixels; ///< larger images are refused before decoding
-    const std::atomic<bool>* stop = nullptr;    ///< once true, the analysis under way gives up (none: never)
+    /// Once it holds true the analysis under way gives up and reports the image as not analysed
+    /// (none: never); read between the stages and in every loop that grows with the image. The
+    /// flag must outlive the call.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 /// The settings one chromosome's centromere search runs with.
@@ -44,9 +47,5 @@ struct SearchSettings {
     double gaussMean = 0.0;
     int maxOffset = 0;
 };
-
-/// `settings` for a chromosome of the given half-width (pixels from its axis to its outline):
-/// what the user set is kept, sigma and reach not set grow with the half-width.
-SearchSettings searchSettingsFor(const AnalysisSettings& settings, double halfWidth);
 
 } // namespace chromosome_analyze

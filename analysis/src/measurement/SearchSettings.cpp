@@ -1,4 +1,4 @@
-#include "Settings.hpp"
+#include "measurement/SearchSettings.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -23,7 +23,8 @@ struct Walk {
 
 inline Walk heapWalk(const std::vector<cv::Point>& pixels, const cv::Mat_<int>& index, int start)
 {
-    static const std::array<cv::Point, 8> kSteps{{{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
+    static const std::array<cv::Point, 8> kSteps{
+        {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
     Walk walk{std::vector<double>(pixels.size(), std::numeric_limits<double>::infinity()),
               std::vector<int>(pixels.size(), -1)};
     std::set<std::pair<double, int>> open{{0.0, start}};

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "components/Components.hpp"
-#include "input/ImageInput.hpp"
 #include "NoiseImage.hpp"
+#include "components/Components.hpp"
 #include "mask/MaskDerivation.hpp"
 #include "reference/RoundsSpurPruning.hpp"
 #include "skeleton/SpurPruning.hpp"
@@ -34,9 +34,9 @@ TEST(SpurPruning, MatchesPruningInWholeRounds)
     for (int x = 2; x < comb.cols; x += 3)
         comb(cv::Rect(x, 15 - x % 7, 1, 1 + 2 * (x % 7))).setTo(255);
     skeletons.emplace_back("comb", comb);
-    const LoadedImage sample = loadGreyImage(SAMPLE_IMAGE);
-    ASSERT_TRUE(sample.error.empty()) << sample.error;
-    for (const Component& component : findComponents(deriveMask(sample.pixels, false), 1))
+    const cv::Mat sample = cv::imread(SAMPLE_IMAGE, cv::IMREAD_GRAYSCALE);
+    ASSERT_FALSE(sample.empty());
+    for (const Component& component : findComponents(deriveMask(sample, false), 1))
         skeletons.emplace_back("sample chromosome " + std::to_string(component.id), thinZhangSuen(component.mask));
     for (const auto& [name, skeleton] : skeletons)
         for (const double minLength : {3.0, 12.0}) {

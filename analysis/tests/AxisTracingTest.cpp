@@ -6,17 +6,32 @@
 #include <utility>
 #include <vector>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "components/Components.hpp"
-#include "input/ImageInput.hpp"
+#include "ComponentFrame.hpp"
 #include "NoiseImage.hpp"
+#include "components/Components.hpp"
 #include "mask/MaskDerivation.hpp"
 #include "reference/HeapSkeletonPath.hpp"
 #include "skeleton/AxisTracing.hpp"
 #include "skeleton/Thinning.hpp"
 
 using namespace chromosome_analyze;
+
+namespace {
+
+// The medial axis of the one component of `mask`, traced in its frame, in `mask`'s coordinates.
+std::vector<cv::Point> traceMask(const cv::Mat& mask)
+{
+    const ComponentFrame frame(componentFromMask(mask, {0, 0}, 1));
+    std::vector<cv::Point> axis = traceMedialAxis(frame.mask(), frame.distances(), frame.skeleton());
+    for (cv::Point& p : axis)
+        p += frame.origin();
+    return axis;
+}
+
+} // namespace
 
 TEST(AxisTracing, LongestPathSkipsTheSpur)
 {
@@ -62,7 +77,7 @@ TEST(AxisTracing, BarGivesAxisAlongItsMiddle)
 {
     cv::Mat mask = cv::Mat::zeros(21, 61, CV_8UC1);
     cv::rectangle(mask, cv::Point(5, 6), cv::Point(55, 14), cv::Scalar(255), cv::FILLED);
-    const std::vector<cv::Point> axis = traceMedialAxis(mask);
+    const std::vector<cv::Point> axis = traceMask(mask);
     ASSERT_GT(axis.size(), 40U);
     // The ends may branch into the corners; the middle runs along row 10.
     for (const cv::Point& p : axis) {
@@ -74,12 +89,12 @@ TEST(AxisTracing, BarGivesAxisAlongItsMiddle)
     EXPECT_GE(std::max(axis.front().x, axis.back().x), 50);
 }
 
-TEST(AxisTracing, DistanceToOutlineWalksOnToTheEdge)
+TEST(AxisTracing, WalkToOutlineReachesTheEdge)
 {
     cv::Mat mask = cv::Mat::zeros(11, 30, CV_8UC1);
     mask(cv::Rect(0, 3, 20, 5)).setTo(255); // inside up to column 19
-    EXPECT_NEAR(distanceToOutline(mask, cv::Point(15, 5), cv::Point(10, 5)), 4.5, 0.51);
-    EXPECT_DOUBLE_EQ(distanceToOutline(mask, cv::Point(15, 5), cv::Point(15, 5)), 0.0);
+    EXPECT_NEAR(walkToOutline(mask, cv::Point(15, 5), cv::Point(10, 5)), 4.5, 0.51);
+    EXPECT_DOUBLE_EQ(walkToOutline(mask, cv::Point(15, 5), cv::Point(15, 5)), 0.0);
 }
 
 // Skeletons with many loops and branches, where the order in which equal lengths are settled
@@ -99,9 +114,9 @@ TEST(AxisTracing, LongestPathMatchesTheHeapReference)
     for (int i = 0; i < mesh.rows; i += kMeshSpacing)
         mesh.row(i).setTo(255);
     skeletons.emplace_back("mesh", mesh);
-    const LoadedImage sample = loadGreyImage(SAMPLE_IMAGE);
-    ASSERT_TRUE(sample.error.empty()) << sample.error;
-    for (const Component& component : findComponents(deriveMask(sample.pixels, false), 1))
+    const cv::Mat sample = cv::imread(SAMPLE_IMAGE, cv::IMREAD_GRAYSCALE);
+    ASSERT_FALSE(sample.empty());
+    for (const Component& component : findComponents(deriveMask(sample, false), 1))
         skeletons.emplace_back("sample chromosome " + std::to_string(component.id), thinZhangSuen(component.mask));
     for (const auto& [name, skeleton] : skeletons) {
         SCOPED_TRACE(name);
@@ -153,7 +168,7 @@ TEST(AxisTracing, RunsBetweenSisterChromatidsThatLieApart)
     constexpr double kMiddleTolerance = 2.5;
     for (const ChromatidShape& shape : shapes) {
         SCOPED_TRACE(shape.name);
-        const std::vector<cv::Point> axis = traceMedialAxis(drawChromatids(shape));
+        const std::vector<cv::Point> axis = traceMask(drawChromatids(shape));
         ASSERT_GE(axis.size(), 10U);
         EXPECT_LE(cv::norm(cv::Point2d(axis.front()) - shape.from), kEndTolerance);
         EXPECT_LE(cv::norm(cv::Point2d(axis.back()) - shape.to), kEndTolerance);

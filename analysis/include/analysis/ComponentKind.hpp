@@ -1,5 +1,7 @@
 #pragma once
 
+#include <analysis/Export.hpp>
+
 namespace chromosome_analyze {
 
 /// What a component of the mask is. Only a chromosome is traced and measured.
@@ -12,6 +14,6 @@ enum class ComponentKind {
 };
 
 /// The name the report gives the kind: "chromosome", "cluster", "nucleus", "debris", "background".
-const char* kindName(ComponentKind kind);
+ANALYSIS_EXPORT const char* kindName(ComponentKind kind);
 
 } // namespace chromosome_analyze

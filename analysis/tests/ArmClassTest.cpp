@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "measurement/ArmClass.hpp"
+#include <analysis/ArmClass.hpp>
 
 using namespace chromosome_analyze;
 
@@ -26,8 +26,8 @@ TEST(ArmClass, RatioBoundariesBelongToTheClassAbove)
         double longArm;
         const char* name;
     } cases[] = {
-        {10, 10, "m"},   {10, 16.99, "m"}, {10, 17, "sm"}, {10, 29.99, "sm"}, {10, 30, "st"},
-        {10, 69.99, "st"}, {10, 70, "t"},  {1, 200, "t"},  {0, 50, "t"},
+        {10, 10, "m"},     {10, 16.99, "m"}, {10, 17, "sm"}, {10, 29.99, "sm"}, {10, 30, "st"},
+        {10, 69.99, "st"}, {10, 70, "t"},    {1, 200, "t"},  {0, 50, "t"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.shortArm) + " / " + std::to_string(c.longArm));

@@ -6,9 +6,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "Settings.hpp"
-#include "components/Components.hpp"
-#include "measurement/TerminalCentromere.hpp"
+#include <analysis/ComponentKind.hpp>
+#include <analysis/Settings.hpp>
 
 namespace chromosome_analyze {
 
@@ -20,6 +19,14 @@ struct CrossSections {
     std::vector<double> combined;
     int firstEntry = -1;
     int secondEntry = -1;
+};
+
+/// A centromere at one tip of the chromosome, taken instead of the search's interior candidate,
+/// with the evidence for it.
+struct TerminalCentromere {
+    bool atStart = true;       ///< at the tip where the axis starts; else at the tip where it ends
+    double fromTip = 0.0;      ///< how far the evidence lies from that tip, in half-widths
+    const char* evidence = ""; ///< what decided it, as the report says
 };
 
 /// A candidate centromere and how sure the search is of it, in percent.
@@ -44,9 +51,9 @@ struct ChromosomeResult {
     Candidate first;
     Candidate second;
     double ranking = 0.0;
-    cv::Point centromere;         ///< where the host decided the centromere lies: the arms meet there
-    std::string centromereCue;    ///< which cue decided it
-    double confidence = 0.0;      ///< 0-1: how surely the centromere is there
+    cv::Point centromere;                       ///< where the host decided the centromere lies: the arms meet there
+    std::string centromereCue;                  ///< which cue decided it
+    double confidence = 0.0;                    ///< 0-1: how surely the centromere is there
     std::optional<TerminalCentromere> terminal; ///< set when the centromere is at a tip; the arms follow it
     double centromericIndex = 0.0;
     double shortArm = 0.0;
@@ -62,13 +69,5 @@ struct ChromosomeResult {
     /// True when the candidate and arm fields hold a result: both libraries succeeded.
     bool located() const { return analysed() && status >= 0; }
 };
-
-/// Traces, smooths and analyses one chromosome of `grey`; never fails as a whole: a failure of
-/// either library is kept as a negative status with its messages.
-ChromosomeResult analyseChromosome(const cv::Mat& grey, const Component& component, const AnalysisSettings& settings);
-
-/// Position of `point` along `axis` (the polyline length up to the axis point nearest to it),
-/// plus `before`. Used for the arm lengths.
-double arcLengthAt(const std::vector<cv::Point>& axis, cv::Point point, double before);
 
 } // namespace chromosome_analyze

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Settings.hpp"
+#include "measurement/SearchSettings.hpp"
 
 using namespace chromosome_analyze;
 

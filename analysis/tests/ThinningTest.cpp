@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/ximgproc.hpp>
 
 #include "components/Components.hpp"
-#include "input/ImageInput.hpp"
 #include "mask/MaskDerivation.hpp"
 #include "skeleton/Thinning.hpp"
 
@@ -177,11 +177,11 @@ TEST(Thinning, MatchesTheReferenceOnRandomBlobsAndBands)
 // cut at the bounding box so that they touch the edge; then at twice the size.
 TEST(Thinning, MatchesTheReferenceOnTheSampleChromosomes)
 {
-    const LoadedImage sample = loadGreyImage(SAMPLE_IMAGE);
-    ASSERT_TRUE(sample.error.empty()) << sample.error;
+    const cv::Mat sample = cv::imread(SAMPLE_IMAGE, cv::IMREAD_GRAYSCALE);
+    ASSERT_FALSE(sample.empty());
     cv::Mat twice;
-    cv::resize(sample.pixels, twice, cv::Size(), 2.0, 2.0, cv::INTER_CUBIC);
-    for (const cv::Mat& grey : {sample.pixels, twice}) {
+    cv::resize(sample, twice, cv::Size(), 2.0, 2.0, cv::INTER_CUBIC);
+    for (const cv::Mat& grey : {sample, twice}) {
         const std::vector<Component> components = findComponents(deriveMask(grey, false), kSampleMinArea);
         ASSERT_FALSE(components.empty());
         for (const Component& component : components) {
@@ -192,5 +192,46 @@ TEST(Thinning, MatchesTheReferenceOnTheSampleChromosomes)
                                               cv::Rect(-2, -2, component.mask.cols + 4, component.mask.rows + 4),
                                               cv::BORDER_CONSTANT));
         }
+    }
+}
+
+// On chromosome-like shapes without holes (bars, a bent band, a blob, the sample's chromosomes,
+// each with background all round) the skeleton lies inside the mask, is one pixel wide (no 2x2
+// block of skeleton pixels), is one 8-connected line per shape, and the mask is left as it was.
+TEST(Thinning, SkeletonIsOneThinConnectedLineInsideItsMask)
+{
+    std::vector<std::pair<std::string, cv::Mat>> shapes;
+    cv::Mat bar = cv::Mat::zeros(30, 80, CV_8UC1);
+    cv::rectangle(bar, cv::Point(5, 8), cv::Point(74, 19), cv::Scalar(kIn), cv::FILLED);
+    shapes.emplace_back("bar", bar);
+    cv::Mat slanted = cv::Mat::zeros(80, 80, CV_8UC1);
+    cv::line(slanted, cv::Point(10, 65), cv::Point(68, 12), cv::Scalar(kIn), 9);
+    shapes.emplace_back("slanted bar", slanted);
+    cv::Mat bent = cv::Mat::zeros(90, 90, CV_8UC1);
+    cv::ellipse(bent, cv::Point(45, 45), cv::Size(30, 30), 0.0, 20.0, 250.0, cv::Scalar(kIn), 11);
+    shapes.emplace_back("bent band", bent);
+    cv::Mat blob = cv::Mat::zeros(40, 40, CV_8UC1);
+    cv::ellipse(blob, cv::Point(20, 20), cv::Size(14, 8), 30.0, 0.0, 360.0, cv::Scalar(kIn), cv::FILLED);
+    shapes.emplace_back("blob", blob);
+    const cv::Mat sample = cv::imread(SAMPLE_IMAGE, cv::IMREAD_GRAYSCALE);
+    ASSERT_FALSE(sample.empty());
+    for (const Component& component : findComponents(deriveMask(sample, false), kSampleMinArea)) {
+        cv::Mat padded;
+        cv::copyMakeBorder(component.mask, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+        shapes.emplace_back("sample chromosome " + std::to_string(component.id), padded);
+    }
+    for (const auto& [name, mask] : shapes) {
+        SCOPED_TRACE(name);
+        const cv::Mat before = mask.clone();
+        const cv::Mat skeleton = thinZhangSuen(mask);
+        EXPECT_EQ(cv::countNonZero(mask != before), 0) << "the mask was changed";
+        EXPECT_EQ(cv::countNonZero(skeleton & ~mask), 0) << "skeleton outside the mask";
+        int blocks = 0;
+        for (int y = 0; y + 1 < skeleton.rows; ++y)
+            for (int x = 0; x + 1 < skeleton.cols; ++x)
+                blocks += cv::countNonZero(skeleton(cv::Rect(x, y, 2, 2))) == 4 ? 1 : 0;
+        EXPECT_EQ(blocks, 0) << "skeleton two pixels wide";
+        cv::Mat labels;
+        EXPECT_EQ(cv::connectedComponents(skeleton, labels, 8), 2) << "skeleton not one 8-connected line";
     }
 }

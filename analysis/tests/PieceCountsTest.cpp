@@ -29,9 +29,10 @@ int labelledCount(const cv::Mat& ink, const cv::Mat& region, int threshold, doub
 TEST(PieceCounts, CountsPiecesAtEveryThreshold)
 {
     const cv::Mat ink = (cv::Mat_<uchar>(3, 7) << //
-                             90, 90, 40, 90, 90, 0, 0,   //
-                             90, 90, 40, 90, 90, 0, 0,   //
-                             0, 0, 0, 0, 0, 70, 0);
+                             90,
+                         90, 40, 90, 90, 0, 0,     //
+                         90, 90, 40, 90, 90, 0, 0, //
+                         0, 0, 0, 0, 0, 70, 0);
     const cv::Mat region = ink > 0;
     constexpr int kFrom = 10;
     struct Case {
@@ -40,17 +41,17 @@ TEST(PieceCounts, CountsPiecesAtEveryThreshold)
         int pieces;
     };
     const Case cases[] = {
-        {1.0, kFrom, 0},  // at `from` and below: not counted
-        {1.0, 11, 1},     // the bridge joins all
-        {1.0, 39, 1},     //
-        {1.0, 40, 2},     // the bridge has gone dark: the cores part
-        {1.0, 70, 2},     // the speck too
-        {1.0, 89, 2},     //
-        {1.0, 90, 0},     // nothing is brighter than the cores
-        {5.0, 39, 1},     //
-        {5.0, 40, 1},     // cores of four pixels fall short, but for the one with the speck ...
-        {5.0, 69, 1},     //
-        {5.0, 70, 0},     // ... until the speck goes dark
+        {1.0, kFrom, 0}, // at `from` and below: not counted
+        {1.0, 11, 1},    // the bridge joins all
+        {1.0, 39, 1},    //
+        {1.0, 40, 2},    // the bridge has gone dark: the cores part
+        {1.0, 70, 2},    // the speck too
+        {1.0, 89, 2},    //
+        {1.0, 90, 0},    // nothing is brighter than the cores
+        {5.0, 39, 1},    //
+        {5.0, 40, 1},    // cores of four pixels fall short, but for the one with the speck ...
+        {5.0, 69, 1},    //
+        {5.0, 70, 0},    // ... until the speck goes dark
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "minArea " << c.minArea << ", threshold " << c.threshold);
