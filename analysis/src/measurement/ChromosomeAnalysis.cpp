@@ -12,12 +12,12 @@
 #include "AnalysisStop.hpp"
 #include "Median.hpp"
 #include "components/ComponentShape.hpp"
+#include "measurement/CentrelineResampling.hpp"
 #include "measurement/CrossSections.hpp"
 #include "measurement/Geometry.hpp"
 #include "measurement/SearchSettings.hpp"
 #include "measurement/SisterTip.hpp"
 #include "measurement/StraightenedSearch.hpp"
-#include "measurement/CentrelineResampling.hpp"
 #include "measurement/WidthMask.hpp"
 #include "skeleton/AxisTracing.hpp"
 
@@ -271,8 +271,9 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& co
     result.halfWidth = halfWidth;
     result.settings = searchSettingsFor(settings, halfWidth);
     const std::vector<cv::Point> inside = withoutRepeats(insideImage(smoothed, frame.origin, grey.size()));
-    ResampledChromosome straight =
-        resampleAlong(frame.grey, frame.mask, centrelineThrough(inside, frame.mask, {extent.start.point, extent.end.point}), result.settings.maxOffset);
+    ResampledChromosome straight = resampleAlong(
+        frame.grey, frame.mask, centrelineThrough(inside, frame.mask, {extent.start.point, extent.end.point}),
+        result.settings.maxOffset);
     if (isBrightOnDark(frame.grey, frame.mask))
         narrowToOwnContrast(frame, straight);
     if (straight.centreline.size() >= kFewestSearchPoints) {
