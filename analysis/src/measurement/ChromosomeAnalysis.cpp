@@ -163,6 +163,7 @@ void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent,
     result.centromere = result.first.point;
     result.centromereCue = "combined profile";
     result.confidence = 0.0;
+    result.sections.centromereEntry = result.sections.firstEntry;
     double atFirst = arcLengthAt(traced, result.first.point - frame.origin, extent.start.reach);
     result.terminal = sistersMeetAtTip(traced, junctions);
     if (!result.terminal)
@@ -182,6 +183,7 @@ void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent,
     if (result.terminal) {
         result.centromere = result.shortArmEnd;
         result.centromereCue = result.terminal->evidence;
+        result.sections.centromereEntry = -1;
     }
 }
 
