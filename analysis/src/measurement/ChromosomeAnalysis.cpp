@@ -182,7 +182,7 @@ void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent,
         cv::Point(std::clamp(rounded.x, 0, image.width - 1), std::clamp(rounded.y, 0, image.height - 1));
     if (result.terminal) {
         result.centromere = result.shortArmEnd;
-        result.centromereCue = kTerminalEvidence;
+        result.centromereCue = result.terminal->evidence;
         result.sections.centromereEntry = -1;
     }
 }

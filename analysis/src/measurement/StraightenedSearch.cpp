@@ -84,7 +84,7 @@ void applyTerminalCentromere(const ResampledChromosome& straight, const std::opt
     const int tipRow = result.terminal->atStart ? 0 : static_cast<int>(straight.centreline.size()) - 1;
     measureArms(straight, tipRow, origin, result);
     result.centromere = result.shortArmEnd;
-    result.centromereCue = kTerminalEvidence;
+    result.centromereCue = result.terminal->evidence;
     result.sections.centromereEntry = -1;
 }
 

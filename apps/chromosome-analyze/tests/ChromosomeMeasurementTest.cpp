@@ -262,6 +262,7 @@ TEST(ChromosomeMeasurement, VOfSingleChromatidsHasItsCentromereAtItsPoint)
         ASSERT_TRUE(result.located());
         ASSERT_TRUE(result.terminal.has_value());
         EXPECT_STREQ(result.terminal->evidence, kSistersEvidence);
+        EXPECT_EQ(result.centromereCue, kSistersEvidence);
         EXPECT_EQ(result.centromericIndex, 0.0);
         EXPECT_LE(cv::norm(result.shortArmEnd - cv::Point(60, 214)), 3.0) << result.shortArmEnd;
     }
