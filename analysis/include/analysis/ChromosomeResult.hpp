@@ -19,6 +19,7 @@ struct CrossSections {
     std::vector<double> combined;
     int firstEntry = -1;
     int secondEntry = -1;
+    int centromereEntry = -1; ///< the decided centromere's entry; -1 when it lies at a tip or is unknown
 };
 
 /// A centromere at one tip of the chromosome, taken instead of the search's interior candidate,

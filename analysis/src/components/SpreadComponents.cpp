@@ -101,8 +101,7 @@ bool looksLikeOne(const cv::Mat& joined, cv::Rect bbox, const SpreadScale& scale
 // A piece of a split that would be judged a heap of chromosomes (or a nucleus) on its own.
 bool mayHoldOthers(const cv::Mat& piece, cv::Rect bbox, const SpreadScale& scale)
 {
-    const ComponentFrame frame(componentFromMask(piece, bbox.tl(), 0));
-    const ComponentKind kind = classifyPiece(frame, scale);
+    const ComponentKind kind = classifyPiece(ComponentFrame(componentFromMask(piece, bbox.tl(), 0)), scale);
     return kind == ComponentKind::Cluster || kind == ComponentKind::Nucleus;
 }
 

@@ -12,12 +12,12 @@
 #include "AnalysisStop.hpp"
 #include "Median.hpp"
 #include "components/ComponentShape.hpp"
+#include "measurement/CentrelineResampling.hpp"
 #include "measurement/CrossSections.hpp"
 #include "measurement/Geometry.hpp"
 #include "measurement/SearchSettings.hpp"
 #include "measurement/SisterTip.hpp"
 #include "measurement/StraightenedSearch.hpp"
-#include "measurement/CentrelineResampling.hpp"
 #include "measurement/WidthMask.hpp"
 #include "skeleton/AxisTracing.hpp"
 
@@ -163,6 +163,7 @@ void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent,
     result.centromere = result.first.point;
     result.centromereCue = "combined profile";
     result.confidence = 0.0;
+    result.sections.centromereEntry = result.sections.firstEntry;
     double atFirst = arcLengthAt(traced, result.first.point - frame.origin, extent.start.reach);
     result.terminal = sistersMeetAtTip(traced, junctions);
     if (!result.terminal)
@@ -181,7 +182,8 @@ void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent,
         cv::Point(std::clamp(rounded.x, 0, image.width - 1), std::clamp(rounded.y, 0, image.height - 1));
     if (result.terminal) {
         result.centromere = result.shortArmEnd;
-        result.centromereCue = kTerminalEvidence;
+        result.centromereCue = result.terminal->evidence;
+        result.sections.centromereEntry = -1;
     }
 }
 
@@ -271,8 +273,9 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& co
     result.halfWidth = halfWidth;
     result.settings = searchSettingsFor(settings, halfWidth);
     const std::vector<cv::Point> inside = withoutRepeats(insideImage(smoothed, frame.origin, grey.size()));
-    ResampledChromosome straight =
-        resampleAlong(frame.grey, frame.mask, centrelineThrough(inside, frame.mask, {extent.start.point, extent.end.point}), result.settings.maxOffset);
+    ResampledChromosome straight = resampleAlong(
+        frame.grey, frame.mask, centrelineThrough(inside, frame.mask, {extent.start.point, extent.end.point}),
+        result.settings.maxOffset);
     if (isBrightOnDark(frame.grey, frame.mask))
         narrowToOwnContrast(frame, straight);
     if (straight.centreline.size() >= kFewestSearchPoints) {

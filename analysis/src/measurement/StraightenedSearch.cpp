@@ -84,7 +84,8 @@ void applyTerminalCentromere(const ResampledChromosome& straight, const std::opt
     const int tipRow = result.terminal->atStart ? 0 : static_cast<int>(straight.centreline.size()) - 1;
     measureArms(straight, tipRow, origin, result);
     result.centromere = result.shortArmEnd;
-    result.centromereCue = kTerminalEvidence;
+    result.centromereCue = result.terminal->evidence;
+    result.sections.centromereEntry = -1;
 }
 
 // The profiles' widths are in columns; the plots and the reader want pixels.
@@ -123,6 +124,7 @@ int searchStraightened(const ResampledChromosome& straight, cv::Point origin, do
     result.centromere = imagePoint(straight, row, origin);
     result.centromereCue = decision.cue;
     result.confidence = decision.confidence;
+    sections.centromereEntry = decision.entry;
     result.sections = std::move(sections);
     measureArms(straight, row, origin, result);
     applyTerminalCentromere(straight, sisterTip ? sisterTip : terminalCentromere(row, straight.length, halfWidth),

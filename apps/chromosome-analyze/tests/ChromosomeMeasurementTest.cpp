@@ -101,6 +101,11 @@ TEST(CrossSections, FirstCandidateMarksTheLowestCombinedEntry)
         EXPECT_DOUBLE_EQ(sections.combined[static_cast<std::size_t>(sections.firstEntry)],
                          *std::min_element(sections.combined.begin(), sections.combined.end()));
         EXPECT_GE(sections.secondEntry, 0);
+        // The plots mark the decision at its entry; a centromere at a tip has none.
+        if (chromosome.terminal)
+            EXPECT_EQ(sections.centromereEntry, -1);
+        else
+            EXPECT_EQ(chromosome.axis.at(static_cast<std::size_t>(sections.centromereEntry + 1)), chromosome.centromere);
     }
 }
 
@@ -257,6 +262,7 @@ TEST(ChromosomeMeasurement, VOfSingleChromatidsHasItsCentromereAtItsPoint)
         ASSERT_TRUE(result.located());
         ASSERT_TRUE(result.terminal.has_value());
         EXPECT_STREQ(result.terminal->evidence, kSistersEvidence);
+        EXPECT_EQ(result.centromereCue, kSistersEvidence);
         EXPECT_EQ(result.centromericIndex, 0.0);
         EXPECT_LE(cv::norm(result.shortArmEnd - cv::Point(60, 214)), 3.0) << result.shortArmEnd;
     }

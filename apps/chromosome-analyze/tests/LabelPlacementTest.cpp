@@ -25,6 +25,7 @@ ChromosomeResult chromosomeIn(cv::Rect box, int id)
     chromosome.halfWidth = box.width / 2.0;
     const cv::Point middle = (box.tl() + box.br()) / 2;
     chromosome.first = {middle, 100.0};
+    chromosome.centromere = middle;
     chromosome.second = {middle + cv::Point(0, box.height / 3), 50.0};
     chromosome.centromericIndex = 0.45;
     return chromosome;
@@ -129,6 +130,56 @@ TEST(OverlayLayout, TheRingLeavesTheConstrictionOpen)
     ASSERT_FALSE(layout.rings.empty());
     // Wider than the chromosome's half-width, so the ring runs outside the outline, not across it.
     EXPECT_GT(layout.rings.back().radius, image.chromosomes.front().halfWidth);
+}
+
+namespace {
+
+// The colour the overlay shows at the top of `ring`, on a black image.
+cv::Vec3b ringTop(const cv::Mat& canvas, const CentromereRing& ring)
+{
+    return canvas.at<cv::Vec3b>(ring.centre - cv::Point(0, ring.radius));
+}
+
+bool isRed(cv::Vec3b bgr) { return bgr[2] > 150 && bgr[1] < 60; }
+bool isOrange(cv::Vec3b bgr) { return bgr[2] > 150 && bgr[1] > 100; }
+
+} // namespace
+
+TEST(OverlayDrawing, TheDecidedCentromereIsRingedRedAndOtherCandidatesOrange)
+{
+    const cv::Point top(26, 30), middle(26, 70), bottom(26, 110);
+    struct Case {
+        const char* name;
+        cv::Point decided;
+        std::vector<cv::Point> orange; ///< candidates ringed besides the decision
+    };
+    const std::vector<Case> cases = {
+        {"at the first candidate", top, {middle}},
+        {"at the second candidate", middle, {top}},
+        {"elsewhere: a deeper dip or a tip", bottom, {top, middle}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageResult image;
+        image.width = 60;
+        image.height = 150;
+        ChromosomeResult chromosome = chromosomeIn({20, 10, 12, 120}, 1);
+        chromosome.first = {top, 90.0};
+        chromosome.second = {middle, 40.0};
+        chromosome.centromere = c.decided;
+        image.chromosomes.push_back(chromosome);
+        const OverlayLayout layout = layOutOverlay(image);
+        const cv::Mat canvas = drawOverlay(cv::Mat::zeros(image.height, image.width, CV_8U), image);
+        ASSERT_EQ(layout.rings.size(), c.orange.size() + 1);
+        EXPECT_TRUE(layout.rings.back().decided);
+        EXPECT_EQ(layout.rings.back().centre, layout.frame.toCanvas(c.decided));
+        EXPECT_TRUE(isRed(ringTop(canvas, layout.rings.back()))) << ringTop(canvas, layout.rings.back());
+        for (std::size_t i = 0; i < c.orange.size(); ++i) {
+            EXPECT_FALSE(layout.rings[i].decided);
+            EXPECT_EQ(layout.rings[i].centre, layout.frame.toCanvas(c.orange[i]));
+            EXPECT_TRUE(isOrange(ringTop(canvas, layout.rings[i]))) << ringTop(canvas, layout.rings[i]);
+        }
+    }
 }
 
 TEST(LabelPlacement, LabelSitsByItsObjectWhenThereIsRoom)

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "ScratchFolder.hpp"
+#include "output/OutputFiles.hpp"
 #include "output/OutputFolder.hpp"
 #include "run/Inputs.hpp"
 #include "run/Interruption.hpp"
@@ -107,11 +109,18 @@ TEST(Runner, StoppedRunListsTheRestAndResumeFinishesIt)
     // The table holds the analysed images' chromosomes, the page every image.
     EXPECT_EQ(occurrences(contents(outDir / "chromosomes.csv"), "\r\n"), 1 + 2 * kSampleChromosomes);
     EXPECT_EQ(occurrences(contents(outDir / "report.html"), "\"file\":"), 4U);
+    // A killed run leaves its page index stream behind under a temporary name.
+    const std::string orphan = temporaryName();
+    std::ofstream(outDir / orphan) << "{\"file\":\"orphan\"}";
 
     // A cut file is no result: that image is analysed again, the whole one is kept as it is.
     const std::string first = contents(outDir / "cell0.json");
     const std::string second = contents(outDir / "cell1.json");
     std::ofstream(outDir / "cell1.json") << second.substr(0, second.size() / 2);
+    std::set<std::string> kept; // as the program clears the folder before resuming
+    for (const ImageJob& job : jobs)
+        kept.insert(job.outputName);
+    removeStaleOutputs(outDir, kept);
     RunSetup resume;
     resume.resume = true;
     const RunOutcome resumed = run(jobs, outDir, resume);
@@ -125,6 +134,12 @@ TEST(Runner, StoppedRunListsTheRestAndResumeFinishesIt)
     EXPECT_EQ(occurrences(contents(outDir / "chromosomes.csv"), "\r\n"), 1 + 4 * kSampleChromosomes);
     EXPECT_EQ(occurrences(contents(outDir / "report.html"), "\"name\":\"cell"), 4U);
     EXPECT_TRUE(std::filesystem::exists(outDir / "cell0-page.js"));
+    const std::vector<std::string> left = namesIn(outDir);
+    EXPECT_EQ(std::count_if(left.begin(), left.end(), isTemporaryName), 0);
+
+    const auto uninterrupted = freshFolder("stopped-whole-out");
+    run(jobs, uninterrupted);
+    EXPECT_EQ(contents(outDir / "report.html"), contents(uninterrupted / "report.html"));
 }
 
 TEST(Runner, PlantedSymlinksInTheOutputFolderAreNotFollowed)

@@ -27,7 +27,7 @@ inline std::filesystem::path freshFolder(const std::string& name)
     return dir;
 }
 
-/// The names of the entries of `dir`, sorted.
+/// The names in a folder, sorted.
 inline std::vector<std::string> namesIn(const std::filesystem::path& dir)
 {
     std::vector<std::string> names;

@@ -97,7 +97,7 @@ AtomicFile::AtomicFile(int folderDescriptor, const std::filesystem::path& shownF
     for (int attempt = 0; attempt < kTemporaryAttempts && descriptor < 0; ++attempt) {
         temporary = base / temporaryName();
         descriptor =
-            ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+            ::openat(folder, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
         if (descriptor < 0 && errno != EEXIST)
             break;
     }
@@ -132,6 +132,24 @@ bool AtomicFile::write(const char* data, std::size_t size)
             fail("cannot write ", errno);
         else
             done += static_cast<std::size_t>(written);
+    }
+    return failure.empty();
+}
+
+bool AtomicFile::readBack(std::uint64_t offset, std::size_t size, std::string& bytes)
+{
+    bytes.resize(size);
+    std::size_t done = 0;
+    while (failure.empty() && done < size) {
+        const ssize_t got = ::pread(descriptor, &bytes[done], size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            fail("cannot read back ", errno);
+        else if (got == 0)
+            fail("cannot read back ", EIO); // shorter than what was written to it
+        else
+            done += static_cast<std::size_t>(got);
     }
     return failure.empty();
 }

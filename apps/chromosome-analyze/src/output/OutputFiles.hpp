@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -60,6 +61,9 @@ public:
     bool write(const char* data, std::size_t size);
     /// Appends `bytes`, as above.
     bool write(const std::string& bytes) { return write(bytes.data(), bytes.size()); }
+    /// Reads `size` bytes written earlier, from `offset`, into `bytes`; false (and error() says
+    /// why) once anything failed. Lets an uncommitted file serve as the run's scratch space.
+    bool readBack(std::uint64_t offset, std::size_t size, std::string& bytes);
     /// Closes the file and renames it into place; false when that or an earlier step failed.
     bool commit();
     /// Why the file could not be written, naming it; empty while all went well.

@@ -14,8 +14,8 @@ const cv::Scalar kOutlineColour(60, 170, 60);
 const cv::Scalar kFailedColour(200, 0, 200);
 const cv::Scalar kOtherColour(0, 190, 230); // not a chromosome: cluster, nucleus, debris
 const cv::Scalar kAxisColour(230, 150, 0);
-const cv::Scalar kFirstColour(0, 0, 230);
-const cv::Scalar kSecondColour(0, 165, 255);
+const cv::Scalar kDecidedColour(0, 0, 230);
+const cv::Scalar kCandidateColour(0, 165, 255);
 const cv::Scalar kLabelColour(120, 40, 0);
 const cv::Scalar kWhite(255, 255, 255);
 
@@ -49,7 +49,7 @@ void drawChromosome(cv::Mat& canvas, const ChromosomeResult& chromosome, const O
 void drawRing(cv::Mat& canvas, const CentromereRing& ring)
 {
     cv::circle(canvas, ring.centre, ring.radius + 1, kWhite, 1, cv::LINE_AA);
-    cv::circle(canvas, ring.centre, ring.radius, ring.first ? kFirstColour : kSecondColour, 1, cv::LINE_AA);
+    cv::circle(canvas, ring.centre, ring.radius, ring.decided ? kDecidedColour : kCandidateColour, 1, cv::LINE_AA);
 }
 
 // On a halo like the text's, so that it shows on a dark background too.

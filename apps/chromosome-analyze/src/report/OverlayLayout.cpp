@@ -40,8 +40,17 @@ void addRings(const ChromosomeResult& chromosome, const OverlayFrame& frame, std
     if (!chromosome.located())
         return;
     const int radius = ringRadius(chromosome, frame.scale);
-    rings.push_back({frame.toCanvas(chromosome.second.point), radius, false});
-    rings.push_back({frame.toCanvas(chromosome.first.point), radius, true});
+    const cv::Point decided = frame.toCanvas(chromosome.centromere);
+    // A candidate at the decision, or the second at the first, would hide under a ring already drawn.
+    std::vector<cv::Point> candidates;
+    for (const Candidate& candidate : {chromosome.first, chromosome.second}) {
+        const cv::Point centre = frame.toCanvas(candidate.point);
+        if (centre != decided && std::find(candidates.begin(), candidates.end(), centre) == candidates.end())
+            candidates.push_back(centre);
+    }
+    for (const cv::Point& centre : candidates)
+        rings.push_back({centre, radius, false});
+    rings.push_back({decided, radius, true});
 }
 
 // The point of `points` nearest to `target`.

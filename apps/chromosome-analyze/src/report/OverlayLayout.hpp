@@ -20,12 +20,12 @@ struct OverlayLabel {
     cv::Point leaderTo;   ///< on the chromosome's outline
 };
 
-/// A ring around a centromere candidate, wider than the chromosome so that the constriction
-/// stays visible inside it.
+/// A ring around the decided centromere or a candidate of the search, wider than the chromosome
+/// so that the constriction stays visible inside it.
 struct CentromereRing {
     cv::Point centre;
     int radius = 0;
-    bool first = true; ///< the first candidate; false for the second
+    bool decided = true; ///< the decided centromere; false for a candidate elsewhere
 };
 
 /// Where everything of an image's overlay goes, in canvas coordinates.
@@ -36,7 +36,8 @@ struct OverlayLayout {
 };
 
 /// Lays out the overlay of `image` (whose size is `image.width` x `image.height`): the frame,
-/// the rings of every located chromosome, and the labels placed clear of each other and of the
+/// the rings of every located chromosome (its decided centromere, then each candidate of the
+/// search that lies elsewhere, decided ring last), and the labels placed clear of each other and of the
 /// rings, each with a leader line to its chromosome.
 OverlayLayout layOutOverlay(const ImageResult& image);
 

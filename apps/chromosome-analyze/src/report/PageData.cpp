@@ -35,7 +35,8 @@ Json profilesToJson(const CrossSections& sections)
                 {"mean", plotted(sections.means)},
                 {"combined", plotted(sections.combined)},
                 {"first_entry", sections.firstEntry},
-                {"second_entry", sections.secondEntry}};
+                {"second_entry", sections.secondEntry},
+                {"centromere_entry", sections.centromereEntry}};
 }
 
 Json pictureToJson(const StraightenedChromosome& straightened)

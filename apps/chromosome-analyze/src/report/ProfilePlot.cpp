@@ -16,8 +16,8 @@ namespace {
 const cv::Scalar kWidthColour(40, 150, 40);
 const cv::Scalar kMeanColour(200, 90, 0);
 const cv::Scalar kCombinedColour(30, 30, 30);
-const cv::Scalar kFirstColour(0, 0, 230);
-const cv::Scalar kSecondColour(0, 165, 255);
+const cv::Scalar kDecidedColour(0, 0, 230);
+const cv::Scalar kCandidateColour(0, 165, 255);
 const cv::Scalar kWhite(255, 255, 255);
 const cv::Scalar kGridColour(225, 225, 225);
 const cv::Scalar kFrameColour(160, 160, 160);
@@ -136,10 +136,21 @@ void drawSeries(cv::Mat& plot, const Panel& panel, const std::vector<double>& se
     cv::polylines(plot, line, false, colour, 1, cv::LINE_AA);
 }
 
-void drawCandidate(cv::Mat& plot, const Panel& panel, int entry, const cv::Scalar& colour, int thickness)
+void drawMark(cv::Mat& plot, const Panel& panel, int entry, const cv::Scalar& colour, int thickness)
 {
     if (entry >= 0)
         cv::line(plot, {panel.x(entry), panel.upper()}, {panel.x(entry), panel.lower()}, colour, thickness, cv::LINE_AA);
+}
+
+// The search's candidates thin, the decided centromere thick on top: a candidate at the decision
+// is covered by it. A centromere at a tip lies beyond the profile and only the candidates show.
+void drawMarks(cv::Mat& plot, const Panel& panel, const CrossSections& sections)
+{
+    constexpr int kCandidateThickness = 1;
+    constexpr int kDecidedThickness = 2;
+    drawMark(plot, panel, sections.secondEntry, kCandidateColour, kCandidateThickness);
+    drawMark(plot, panel, sections.firstEntry, kCandidateColour, kCandidateThickness);
+    drawMark(plot, panel, sections.centromereEntry, kDecidedColour, kDecidedThickness);
 }
 
 void drawPanel(cv::Mat& plot, int index, const std::vector<double>& series, const std::string& caption,
@@ -148,8 +159,7 @@ void drawPanel(cv::Mat& plot, int index, const std::vector<double>& series, cons
     const Panel panel(index, series.size(), rangeOf(series));
     drawValueTicks(plot, panel);
     cv::rectangle(plot, {kLeft, panel.upper()}, {kPlotWidth - kRight, panel.lower()}, kFrameColour, 1);
-    drawCandidate(plot, panel, sections.secondEntry, kSecondColour, 1);
-    drawCandidate(plot, panel, sections.firstEntry, kFirstColour, 2);
+    drawMarks(plot, panel, sections);
     drawSeries(plot, panel, series, colour);
     text(plot, caption, {kLeft, panel.upper() - kCaptionLift}, kCaptionScale, colour);
 }
@@ -177,13 +187,15 @@ void drawTitle(cv::Mat& plot, const ChromosomeResult& chromosome, const std::str
          imageName + ", chromosome " + std::to_string(chromosome.id) +
              formatted(", centromeric index %.2f", chromosome.centromericIndex),
          {kLeft, kTitleLine}, kTitleScale, kCombinedColour);
-    const std::string first = formatted("first candidate %.0f%%", chromosome.first.confidence);
-    const std::string second = formatted("second %.0f%%", chromosome.second.confidence);
-    const int secondX = kPlotWidth - kRight - textWidth(second, kTickScale);
+    constexpr double kPercent = 100.0;
+    const std::string decided = formatted("centromere %.0f%%", chromosome.confidence * kPercent);
+    const std::string candidates = formatted("candidates %.0f%%", chromosome.first.confidence) +
+                                   formatted(", %.0f%%", chromosome.second.confidence);
+    const int candidatesX = kPlotWidth - kRight - textWidth(candidates, kTickScale);
     // Beside the first panel's caption, clear of a long image name.
     const int line = kTop - kCaptionLift;
-    text(plot, second, {secondX, line}, kTickScale, kSecondColour);
-    text(plot, first, {secondX - kColumnGap - textWidth(first, kTickScale), line}, kTickScale, kFirstColour);
+    text(plot, candidates, {candidatesX, line}, kTickScale, kCandidateColour);
+    text(plot, decided, {candidatesX - kColumnGap - textWidth(decided, kTickScale), line}, kTickScale, kDecidedColour);
 }
 
 } // namespace

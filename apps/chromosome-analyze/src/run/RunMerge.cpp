@@ -228,7 +228,7 @@ private:
         if (!outcome.error.empty())
             return;
         if (succeeded(report->finish(0)) && succeeded(table->finish()))
-            succeeded(page.finish(outDir));
+            succeeded(page.finish());
         outcome.summary = report->summary();
     }
 
@@ -374,7 +374,7 @@ private:
     std::optional<OutputFolderClaim> claim;
     std::optional<ReportStream> report;
     std::optional<ChromosomeTable> table;
-    ReportPage page;
+    ReportPage page{outDir};
     MergeOutcome outcome;
 };
 

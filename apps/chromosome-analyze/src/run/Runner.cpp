@@ -130,7 +130,8 @@ std::string imageReportLine(DrawnImage& drawn, const RunInfo& run, const std::fi
 class Batch {
 public:
     Batch(const std::vector<ImageJob>& jobs, const AnalysisSettings& settings, const RunSetup& setup)
-        : jobs(jobs), settings(settings), setup(setup), report(setup.outDir, setup.run), table(setup.outDir)
+        : jobs(jobs), settings(settings), setup(setup), report(setup.outDir, setup.run), table(setup.outDir),
+          page(setup.outDir)
     {
     }
 
@@ -153,7 +154,7 @@ public:
         outcome.stopSignal = stopSignal();
         addNotStarted(outcome.stopSignal);
         outcome.reportError = report.finish(outcome.stopSignal);
-        for (const std::string& error : {table.finish(), page.finish(setup.outDir)})
+        for (const std::string& error : {table.finish(), page.finish()})
             if (outcome.reportError.empty())
                 outcome.reportError = error;
         outcome.summary = report.summary();
