@@ -23,6 +23,7 @@
 #include "run/Inputs.hpp"
 #include "run/Console.hpp"
 #include "run/Interruption.hpp"
+#include "run/MemoryReserve.hpp"
 #include "run/Runner.hpp"
 
 namespace {
@@ -102,6 +103,7 @@ int run(const RunOptions& options)
 int main(int argc, char** argv)
 {
     try {
+        installMemoryReserve();
         if (argc > 1 && std::string(argv[1]) == kMergeCommand)
             return mergeCommand(argc - 1, argv + 1);
         const ParsedCommandLine parsed = parseCommandLine(argc, argv, samplePath(runningProgram()));
