@@ -26,6 +26,7 @@
 #include "run/Inputs.hpp"
 #include "run/Console.hpp"
 #include "run/Interruption.hpp"
+#include "run/MemoryReserve.hpp"
 #include "run/Runner.hpp"
 
 namespace {
@@ -118,6 +119,7 @@ int main(int argc, char** argv)
 {
     mapLargePlanesApart();
     try {
+        installMemoryReserve();
         if (argc > 1 && std::string(argv[1]) == kMergeCommand)
             return mergeCommand(argc - 1, argv + 1);
         const ParsedCommandLine parsed = parseCommandLine(argc, argv, samplePath(runningProgram()));

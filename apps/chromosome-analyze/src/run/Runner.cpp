@@ -19,6 +19,7 @@
 #include "report/ReportStream.hpp"
 #include "run/InputFingerprint.hpp"
 #include "run/Interruption.hpp"
+#include "run/MemoryReserve.hpp"
 #include "run/ProfilePlots.hpp"
 #include "run/Resume.hpp"
 
@@ -148,6 +149,7 @@ public:
             work();
         for (std::thread& thread : pool)
             thread.join();
+        renewMemoryReserve();
         RunOutcome outcome;
         outcome.stopSignal = stopSignal();
         addNotStarted(outcome.stopSignal);
@@ -167,10 +169,21 @@ private:
             if (index >= jobs.size())
                 return;
             processSafely(index);
-            const std::lock_guard<std::mutex> lock(progressMutex);
-            ++done;
-            if (setup.progress)
-                setup.progress(done, jobs.size());
+            renewMemoryReserve();
+            showProgress();
+        }
+    }
+
+    // Progress is only shown: memory running out while it is shown must not end the worker.
+    void showProgress() noexcept
+    {
+        const std::lock_guard<std::mutex> lock(progressMutex);
+        ++done;
+        if (!setup.progress)
+            return;
+        try {
+            setup.progress(done, jobs.size());
+        } catch (...) {
         }
     }
 
