@@ -4,11 +4,12 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "components/RunLabelling.hpp"
+
 namespace chromosome_analyze {
 
 namespace {
 
-constexpr int kConnectivity = 8;
 constexpr uchar kInside = 255;
 
 // A chromatid gap or a pale band can leave a hole; the sampler stops at the first background
@@ -24,11 +25,10 @@ cv::Mat fillHoles(const cv::Mat& mask)
     return filled;
 }
 
-Component componentOf(const cv::Mat& labels, int label, cv::Rect bbox, int id)
+Component componentOf(const RunComponent& runs, int id)
 {
-    cv::Mat own;
-    cv::compare(labels(bbox), label, own, cv::CMP_EQ);
-    Component component{id, bbox, fillHoles(own)};
+    const cv::Mat own = runMask(runs);
+    Component component{id, runs.bbox, fillHoles(own)};
     component.holeArea = cv::countNonZero(component.mask) - cv::countNonZero(own);
     return component;
 }
@@ -58,16 +58,11 @@ std::vector<cv::Point> componentOutline(const Component& component)
 
 std::vector<Component> findComponents(const cv::Mat& mask, int minArea)
 {
-    // Labelling takes every nonzero pixel as inside: no binary copy of the frame.
-    cv::Mat labels, stats, centroids;
-    const int count = cv::connectedComponentsWithStats(mask, labels, stats, centroids, kConnectivity, CV_32S);
+    // Labelled by runs, not into a label image: a spread's mask has few runs per pixel.
     std::vector<Component> components;
-    for (int label = 1; label < count; ++label) {
-        if (stats.at<int>(label, cv::CC_STAT_AREA) < minArea)
-            continue;
-        const cv::Rect bbox(stats.at<int>(label, cv::CC_STAT_LEFT), stats.at<int>(label, cv::CC_STAT_TOP),
-                            stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT));
-        components.push_back(componentOf(labels, label, bbox, static_cast<int>(components.size()) + 1));
+    for (const RunComponent& runs : labelRuns(mask)) {
+        if (runs.area >= minArea)
+            components.push_back(componentOf(runs, static_cast<int>(components.size()) + 1));
     }
     return components;
 }

@@ -38,7 +38,7 @@ import numpy as np
 TILES = 3
 LARGE_PIXELS = 15_000_000
 SMALL_SIZE = (200, 120)  # rows, columns of the start-up image
-MEMORY_BOUND = 11.0  # bytes per pixel over the start, as docs/performance.md states
+MEMORY_BOUND = 7.5  # bytes per pixel over the start, as docs/performance.md states
 
 
 def make_batches(sample_path, counts, root):

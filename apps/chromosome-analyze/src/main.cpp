@@ -9,6 +9,9 @@
 #include <thread>
 
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <opencv2/core.hpp>
 
@@ -29,6 +32,18 @@
 namespace {
 
 using namespace chromosome_analyze;
+
+// A plane of a large image is mapped and unmapped on its own: glibc would otherwise raise its
+// mapping threshold after the first such plane is freed and keep the later ones in a heap whose
+// freed parts stay resident, about a byte per pixel more at the peak. Smaller blocks, and the
+// planes of the usual images, stay in the heap.
+void mapLargePlanesApart()
+{
+#ifdef __GLIBC__
+    constexpr int kOwnMappingFrom = 4 << 20;
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
+#endif
+}
 
 constexpr int kNothingAnalysedExitCode = 1;
 
@@ -102,6 +117,7 @@ int run(const RunOptions& options)
 
 int main(int argc, char** argv)
 {
+    mapLargePlanesApart();
     try {
         installMemoryReserve();
         if (argc > 1 && std::string(argv[1]) == kMergeCommand)

@@ -66,3 +66,28 @@ TEST(PngEncoding, RefusesWhatPngDoesNotHold)
     EXPECT_TRUE(encodePng(cv::Mat(4, 4, CV_32FC3, cv::Scalar(1)), 3).empty());
     EXPECT_TRUE(encodePng(cv::Mat(4, 4, CV_8UC2, cv::Scalar(1)), 3).empty());
 }
+
+TEST(PngEncoding, SpentRowCanvasGivesTheSameFile)
+{
+    for (const int channels : {1, 3, 4})
+        for (const cv::Size size : {cv::Size(1, 1), cv::Size(31, 17), cv::Size(64, 1)}) {
+            SCOPED_TRACE("channels " + std::to_string(channels) + ", " + std::to_string(size.width) + " x " +
+                         std::to_string(size.height));
+            const cv::Mat picture = pattern(size.height, size.width, channels);
+            cv::Mat canvas = pngRowCanvas(size, CV_8UC(channels));
+            ASSERT_EQ(canvas.size(), size);
+            picture.copyTo(canvas);
+            EXPECT_EQ(encodeSpentPng(canvas, 2), encodePng(picture, 2));
+            EXPECT_TRUE(canvas.empty()) << "encoded through a copy";
+        }
+}
+
+TEST(PngEncoding, SharedRowCanvasIsLeftWhole)
+{
+    const cv::Mat picture = pattern(5, 7, 3);
+    cv::Mat canvas = pngRowCanvas(picture.size(), CV_8UC3);
+    picture.copyTo(canvas);
+    const cv::Mat kept = canvas;
+    EXPECT_EQ(encodeSpentPng(canvas, 2), encodePng(picture, 2));
+    EXPECT_EQ(cv::norm(kept, picture, cv::NORM_INF), 0.0);
+}

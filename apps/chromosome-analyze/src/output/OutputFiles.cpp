@@ -187,6 +187,22 @@ std::string writeFileAtomically(const std::filesystem::path& folder, const std::
     return file.error();
 }
 
+namespace {
+
+// Writes the encoded `png` (empty: encoding failed) as `shownFolder / name` through an AtomicFile.
+std::string writePng(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name,
+                     const std::vector<unsigned char>& png)
+{
+    if (png.empty())
+        return "cannot encode " + pathText(shownFolder / name);
+    AtomicFile file(folderDescriptor, shownFolder, name);
+    file.write(reinterpret_cast<const char*>(png.data()), png.size());
+    file.commit();
+    return file.error();
+}
+
+} // namespace
+
 std::string writePicture(const std::filesystem::path& folder, const std::string& name, const cv::Mat& picture)
 {
     return writePicture(AT_FDCWD, folder, name, picture);
@@ -195,13 +211,12 @@ std::string writePicture(const std::filesystem::path& folder, const std::string&
 std::string writePicture(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name,
                          const cv::Mat& picture)
 {
-    const std::vector<unsigned char> png = encodePng(picture, kPngLevel);
-    if (png.empty())
-        return "cannot encode " + pathText(shownFolder / name);
-    AtomicFile file(folderDescriptor, shownFolder, name);
-    file.write(reinterpret_cast<const char*>(png.data()), png.size());
-    file.commit();
-    return file.error();
+    return writePng(folderDescriptor, shownFolder, name, encodePng(picture, kPngLevel));
+}
+
+std::string writeSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture)
+{
+    return writePng(AT_FDCWD, folder, name, encodeSpentPng(picture, kPngLevel));
 }
 
 } // namespace chromosome_analyze

@@ -53,6 +53,7 @@ public:
     /// The same within the open folder `folderDescriptor` (kept open by the caller until the
     /// file is done with), which messages call `shownFolder`.
     AtomicFile(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name);
+
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -90,5 +91,9 @@ std::string writePicture(const std::filesystem::path& folder, const std::string&
 /// The same within the open folder `folderDescriptor`, which messages call `shownFolder`.
 std::string writePicture(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name,
                          const cv::Mat& picture);
+
+/// writePicture for a picture the caller is done with: one from pngRowCanvas is encoded where it
+/// lies (encodeSpentPng), without a copy of its pixels.
+std::string writeSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture);
 
 } // namespace chromosome_analyze

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include <libdeflate.h>
 
@@ -58,19 +59,24 @@ uchar* frameChunk(uchar* chunk, const char (&type)[5], std::size_t size)
     return chunk + kChunkFrame + size;
 }
 
+std::size_t rowBytes(const cv::Mat& picture)
+{
+    return static_cast<std::size_t>(picture.cols) * static_cast<std::size_t>(picture.channels());
+}
+
 // The rows as PNG stores them: a filter byte each, then the pixels in RGB(A) order.
 std::vector<uchar> unfilteredRows(const cv::Mat& picture)
 {
     const int channels = picture.channels();
-    const std::size_t rowBytes = static_cast<std::size_t>(picture.cols) * static_cast<std::size_t>(channels);
-    std::vector<uchar> rows(static_cast<std::size_t>(picture.rows) * (rowBytes + 1));
+    const std::size_t bytes = rowBytes(picture);
+    std::vector<uchar> rows(static_cast<std::size_t>(picture.rows) * (bytes + 1));
     uchar* out = rows.data();
     for (int y = 0; y < picture.rows; ++y) {
         const uchar* in = picture.ptr<uchar>(y);
         *out++ = kNoFilter;
         if (channels == 1) {
-            std::memcpy(out, in, rowBytes);
-            out += rowBytes;
+            std::memcpy(out, in, bytes);
+            out += bytes;
             continue;
         }
         for (int x = 0; x < picture.cols; ++x, in += channels) {
@@ -82,6 +88,31 @@ std::vector<uchar> unfilteredRows(const cv::Mat& picture)
         }
     }
     return rows;
+}
+
+// Whether `picture` lies in memory as pngRowCanvas lays it out (a byte before every row, no
+// gap) and no other header shares its pixels.
+bool liesAsPngRows(const cv::Mat& picture)
+{
+    const std::size_t bytes = rowBytes(picture);
+    return !picture.empty() && picture.u != nullptr && picture.u->refcount == 1 && picture.step[0] == bytes + 1 && picture.data == picture.datastart + 1 &&
+           picture.dataend == picture.datastart + static_cast<std::size_t>(picture.rows) * (bytes + 1);
+}
+
+// Turns the rows of a picture laid out by pngRowCanvas into PNG's: filter bytes set, BGR(A)
+// swapped to RGB(A). Returns the rows' bytes.
+std::size_t makePngRowsInPlace(cv::Mat& picture)
+{
+    const int channels = picture.channels();
+    for (int y = 0; y < picture.rows; ++y) {
+        uchar* row = picture.ptr<uchar>(y);
+        row[-1] = kNoFilter;
+        if (channels == 1)
+            continue;
+        for (int x = 0; x < picture.cols; ++x, row += channels)
+            std::swap(row[0], row[2]);
+    }
+    return static_cast<std::size_t>(picture.rows) * (rowBytes(picture) + 1);
 }
 
 struct CompressorDeleter {
@@ -98,11 +129,11 @@ public:
     uchar* stream() { return bytes_.get() + kStreamAt; }
 
     // The file around a stream of `streamSize` bytes.
-    std::vector<uchar> file(const cv::Mat& picture, uchar type, std::size_t streamSize)
+    std::vector<uchar> file(cv::Size picture, uchar type, std::size_t streamSize)
     {
         uchar* at = std::copy(kSignature.begin(), kSignature.end(), bytes_.get());
-        putBigEndian(at + 8, static_cast<std::uint32_t>(picture.cols));
-        putBigEndian(at + 12, static_cast<std::uint32_t>(picture.rows));
+        putBigEndian(at + 8, static_cast<std::uint32_t>(picture.width));
+        putBigEndian(at + 12, static_cast<std::uint32_t>(picture.height));
         const uchar rest[] = {kBitDepth, type, 0, 0, 0}; // deflate, adaptive filtering, no interlace
         std::memcpy(at + 16, rest, sizeof rest);
         at = frameChunk(at, "IHDR", kHeaderData);
@@ -120,30 +151,65 @@ private:
     std::unique_ptr<uchar[]> bytes_;
 };
 
-std::vector<uchar> encodeRows(const cv::Mat& picture, uchar type, int level)
+// The file of a picture of `picture` pixels whose PNG rows are the `size` bytes at `rows`;
+// `release` frees the rows once compressed, before the file is assembled.
+template <typename Release>
+std::vector<uchar> encodeRows(cv::Size picture, uchar type, int level, const uchar* rows, std::size_t size,
+                              Release release)
 {
     const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(level));
     if (!compressor)
         return {};
-    std::vector<uchar> rows = unfilteredRows(picture);
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rows.size());
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), size);
     PngBuffer png(bound);
-    const std::size_t size = libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), png.stream(), bound);
-    rows = {};
-    if (size == 0)
+    const std::size_t streamSize = libdeflate_zlib_compress(compressor.get(), rows, size, png.stream(), bound);
+    release();
+    if (streamSize == 0)
         return {};
-    return png.file(picture, type, size);
+    return png.file(picture, type, streamSize);
+}
+
+int encodableType(const cv::Mat& picture, int level)
+{
+    const int type = colourType(picture.channels());
+    if (picture.empty() || picture.depth() != CV_8U || level < kMinPngLevel || level > kMaxPngLevel)
+        return kNotPng;
+    return type;
 }
 
 } // namespace
 
 std::vector<uchar> encodePng(const cv::Mat& picture, int level)
 {
-    const int type = colourType(picture.channels());
-    if (picture.empty() || picture.depth() != CV_8U || type == kNotPng || level < kMinPngLevel || level > kMaxPngLevel)
+    const int type = encodableType(picture, level);
+    if (type == kNotPng)
         return {};
     try {
-        return encodeRows(picture, static_cast<uchar>(type), level);
+        std::vector<uchar> rows = unfilteredRows(picture);
+        return encodeRows(picture.size(), static_cast<uchar>(type), level, rows.data(), rows.size(), [&] { rows = {}; });
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+cv::Mat pngRowCanvas(cv::Size size, int type)
+{
+    const int channels = CV_MAT_CN(type);
+    const cv::Mat rows(size.height, size.width * channels + 1, CV_8UC1);
+    return rows.colRange(1, rows.cols).reshape(channels);
+}
+
+std::vector<uchar> encodeSpentPng(cv::Mat& picture, int level)
+{
+    if (!liesAsPngRows(picture))
+        return encodePng(picture, level);
+    const int type = encodableType(picture, level);
+    if (type == kNotPng)
+        return {};
+    try {
+        const std::size_t size = makePngRowsInPlace(picture);
+        return encodeRows(picture.size(), static_cast<uchar>(type), level, picture.datastart, size,
+                          [&] { picture.release(); });
     } catch (const std::bad_alloc&) {
         return {};
     }

@@ -5,6 +5,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "output/PngEncoding.hpp"
+
 namespace chromosome_analyze {
 
 namespace {
@@ -60,16 +62,20 @@ OverlayFrame overlayFrameFor(cv::Size size, double labelArea)
 
 cv::Mat framedCanvas(const cv::Mat& grey, const OverlayFrame& frame)
 {
-    cv::Mat colour;
-    cv::cvtColor(grey, colour, cv::COLOR_GRAY2BGR);
-    if (frame.scale == 1 && frame.margin == 0)
-        return colour;
-    cv::Mat enlarged;
+    // Laid out as PNG rows, so that the finished overlay is encoded without a copy.
+    const cv::Rect inside = frame.toCanvas(cv::Rect(0, 0, grey.cols, grey.rows));
+    cv::Mat canvas = pngRowCanvas(inside.size() + cv::Size(2 * frame.margin, 2 * frame.margin), CV_8UC3);
+    if (frame.margin > 0)
+        canvas.setTo(cv::Scalar(255, 255, 255));
+    cv::Mat picture = canvas(inside);
+    if (frame.scale == 1) {
+        cv::cvtColor(grey, picture, cv::COLOR_GRAY2BGR);
+        return canvas;
+    }
     // Whole pixels stay whole: the reader sees the pixels the analysis saw.
-    cv::resize(colour, enlarged, cv::Size(), frame.scale, frame.scale, cv::INTER_NEAREST);
-    cv::Mat canvas;
-    cv::copyMakeBorder(enlarged, canvas, frame.margin, frame.margin, frame.margin, frame.margin, cv::BORDER_CONSTANT,
-                       cv::Scalar(255, 255, 255));
+    cv::Mat enlarged;
+    cv::resize(grey, enlarged, cv::Size(), frame.scale, frame.scale, cv::INTER_NEAREST);
+    cv::cvtColor(enlarged, picture, cv::COLOR_GRAY2BGR);
     return canvas;
 }
 

@@ -50,7 +50,7 @@ void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
 {
     ImageResult& result = drawn.result;
     if (settings.overlay) {
-        const std::string error = writePicture(outDir, overlayFile(result.outputName), drawOverlay(analysed.grey, result));
+        const std::string error = writeSpentPicture(outDir, overlayFile(result.outputName), drawOverlay(analysed.grey, result));
         noteFailure(result, error);
         drawn.overlayWritten = error.empty();
     }
