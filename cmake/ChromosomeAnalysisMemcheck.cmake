@@ -1,12 +1,14 @@
 # Runs every unit-test executable of the project (targets named *_tests) once more under
 # valgrind memcheck, as ctest tests labelled "memcheck". One run per executable, not per test
-# case, keeps the cost to a few valgrind start-ups.
+# case, keeps the cost to a few valgrind start-ups. An executable that replaces operator new
+# itself (valgrind puts its own in place of any) sets CHROMOSOME_ANALYSIS_NO_MEMCHECK.
 function(chromosome_analysis_collect_test_executables directory result)
     get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
     set(found "")
     foreach(target IN LISTS targets)
         get_target_property(type ${target} TYPE)
-        if(type STREQUAL "EXECUTABLE" AND target MATCHES "_tests$")
+        get_target_property(no_memcheck ${target} CHROMOSOME_ANALYSIS_NO_MEMCHECK)
+        if(type STREQUAL "EXECUTABLE" AND target MATCHES "_tests$" AND NOT no_memcheck)
             list(APPEND found ${target})
         endif()
     endforeach()

@@ -1,5 +1,6 @@
 // Runs in an executable of its own: operator new is replaced so that memory can be made to run
-// out (the standard operator delete frees with std::free, which matches it).
+// out. The deletes and the array forms are replaced too, so that every allocation pairs malloc
+// with free even where a sanitizer puts its own operators in place of the standard ones.
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -29,6 +30,12 @@ void* operator new(std::size_t size)
         exhausted = false; // what the handler gave up is there to take
     }
 }
+
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
