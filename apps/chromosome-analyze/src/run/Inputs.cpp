@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <set>
 
 #include "output/OutputFiles.hpp"
 #include "output/OutputFolder.hpp"
@@ -65,19 +64,22 @@ std::vector<std::filesystem::path> expandInputs(const std::vector<std::string>& 
     return images;
 }
 
+std::string takeFreeName(const std::string& name, std::unordered_set<std::string>& taken)
+{
+    std::string candidate = name;
+    for (int copy = 2; taken.count(candidate) != 0; ++copy)
+        candidate = name + "-" + std::to_string(copy);
+    taken.insert(candidate);
+    return candidate;
+}
+
 std::vector<std::string> outputNames(const std::vector<std::filesystem::path>& images)
 {
     // An image named like the run's report would overwrite it.
-    std::set<std::string> taken{std::filesystem::path(kRunReportFile).stem().string()};
+    std::unordered_set<std::string> taken{std::filesystem::path(kRunReportFile).stem().string()};
     std::vector<std::string> names;
-    for (const std::filesystem::path& image : images) {
-        const std::string stem = utf8Text(image.stem().string());
-        std::string name = stem;
-        for (int copy = 2; taken.count(name) != 0; ++copy)
-            name = stem + "-" + std::to_string(copy);
-        taken.insert(name);
-        names.push_back(name);
-    }
+    for (const std::filesystem::path& image : images)
+        names.push_back(takeFreeName(utf8Text(image.stem().string()), taken));
     return names;
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "run/ImageAnalysis.hpp"
@@ -13,6 +14,9 @@ namespace chromosome_analyze {
 /// A path that does not exist, and a folder that gives no image, is kept, so that its failure
 /// shows in the report. An overlay or profile plot beside its per-image file is never taken.
 std::vector<std::filesystem::path> expandInputs(const std::vector<std::string>& inputs);
+
+/// `name`, or the first of name-2, name-3, ... not in `taken`; the name returned is added to it.
+std::string takeFreeName(const std::string& name, std::unordered_set<std::string>& taken);
 
 /// One output name per image, from its stem (as valid UTF-8, see utf8Text). A stem met again (the same name in another
 /// folder) gets "-2", "-3", ... in input order; "report" is taken by the run's report.

@@ -20,6 +20,7 @@
 #include "report/ReportPage.hpp"
 #include "report/ReportStream.hpp"
 #include "report/RunReportReader.hpp"
+#include "run/Inputs.hpp"
 
 namespace chromosome_analyze {
 
@@ -277,7 +278,7 @@ private:
                 return;
             }
             const std::string name = reportName.substr(0, reportName.size() - std::string(kReportSuffix).size());
-            const std::string merged = freeName(name);
+            const std::string merged = takeFreeName(name, taken);
             Renamed& renaming = renamed[name];
             renaming.merged = merged;
             if (merged != name) {
@@ -292,16 +293,6 @@ private:
         } catch (const nlohmann::json::exception&) {
             fail("an entry of " + entry["file"].get<std::string>() + " is damaged");
         }
-    }
-
-    // The output name, or the first of name-2, name-3, ... that no merged image has yet.
-    std::string freeName(const std::string& name)
-    {
-        std::string candidate = name;
-        for (int copy = 2; taken.count(candidate) != 0; ++copy)
-            candidate = name + "-" + std::to_string(copy);
-        taken.insert(candidate);
-        return candidate;
     }
 
     void copyOwnedFiles(const std::filesystem::path& runDir, const std::map<std::string, Renamed>& renamed)
