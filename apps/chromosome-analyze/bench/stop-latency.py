@@ -71,9 +71,14 @@ def make_images(root, sample, kinds):
     return images
 
 
+def heed_sigint():
+    # A background job of a shell starts with SIGINT ignored, and the program keeps it so.
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+
+
 def start(program, image, out):
-    return subprocess.Popen([program, "--quiet", "--out", out, image],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return subprocess.Popen([program, "--quiet", "--out", out, image], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, preexec_fn=heed_sigint)
 
 
 def wait(process):
@@ -126,26 +131,23 @@ def stage_at(program, image, out, delay):
     return best
 
 
-def measure(label, program, image, root, step, where):
+def measure(name, label, program, image, root, step, where):
+    """Prints a row per signal time as it is measured."""
     out = os.path.join(root, "out-" + label)
     total = whole_run(program, image, out)
-    rows = []
+    print("\n### %s, %s (whole run %.2f s)\n" % (name, label, total))
+    print("| signal at s | latency s | exit | report | stage |")
+    print("|---:|---:|---:|---|---|")
+    stopped = []
     delay = 0.0
     while delay < total:
         stage = stage_at(program, image, out, delay) if where else "-"
         latency, code, report = stop_after(program, image, out, delay)
-        rows.append((delay, latency, code, report, stage))
-        delay += step
-    return total, rows
-
-
-def print_rows(name, label, total, rows):
-    print("\n### %s, %s (whole run %.2f s)\n" % (name, label, total))
-    print("| signal at s | latency s | exit | report | stage |")
-    print("|---:|---:|---:|---|---|")
-    for delay, latency, code, report, stage in rows:
         print("| %.2f | %.3f | %d | %s | %s |" % (delay, latency, code, "yes" if report else "no", stage))
-    stopped = [row[1] for row in rows if row[2] == 128 + signal.SIGINT]
+        sys.stdout.flush()
+        if code == 128 + signal.SIGINT:
+            stopped.append(latency)
+        delay += step
     if stopped:
         print("\nstopped runs: %d, latency median %.3f s, worst %.3f s" %
               (len(stopped), statistics.median(stopped), max(stopped)))
@@ -166,9 +168,7 @@ def main():
         builds = [("after", options.program)] + ([("before", options.before)] if options.before else [])
         for name, image in images:
             for label, program in builds:
-                total, rows = measure(label, program, image, root, options.step, options.where)
-                print_rows(name, label, total, rows)
-                sys.stdout.flush()
+                measure(name, label, program, image, root, options.step, options.where)
 
 
 if __name__ == "__main__":
