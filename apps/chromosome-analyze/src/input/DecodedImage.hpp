@@ -1,12 +1,13 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include <opencv2/core.hpp>
+
+#include <analysis/Settings.hpp>
 
 namespace chromosome_analyze {
 
@@ -21,11 +22,6 @@ enum class DecodeOutcome {
     Stopped,     ///< the stop flag was set while the pixels were decoded
 };
 
-/// A flag that, once set, makes a decoder under way give up between rows (Stopped); null: never.
-using StopFlag = const std::atomic<bool>*;
-
-/// True once `stop` is set.
-inline bool stopAsked(StopFlag stop) { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 
 /// A decoded file: 8-bit pixels in OpenCV's channel order (grey, BGR or BGRA), or why there are
 /// none; `width` and `height` are the size the decoder read (for TooLarge too).
