@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """Measures how long chromosome-analyze takes from a SIGINT to its exit, over the whole run.
 
-  stop-latency.py --program PATH [--before PATH] [--sample PNG] [--step S] [--where] [--kinds K,K]
+  stop-latency.py --program PATH [--before PATH] [--sample PNG] [--step S] [--until S] [--where]
+                  [--kinds K,K]
 
 Makes large synthetic images in a temporary folder: one two-tone blob filling most of a
 2000 x 2000, 4000 x 4000 and 8000 x 8000 frame (a PNG of a few KB that decodes to one huge
 component), the 8000 x 8000 blob also as JPEG, TIFF, BMP and PGM, and, given --sample, the
 sample tiled to about 64 MP (many components). For each image it times one whole run, then
 starts the program again and again, sends SIGINT after 0, S, 2 S, ... seconds (default 0.1)
-until the run's end, and records the time from the signal to the exit and the exit code (130
+until the run's end (or --until), and records the time from the signal to the exit and the exit code (130
 when the stop was honoured, 0 or 3 when the run finished first). With --where it also attaches
 gdb at each time in a separate run and names the analysis function the worker was in, so that
 each slow stop is pinned to its stage. With --before, the other build is measured the same way,
@@ -47,19 +48,14 @@ def make_images(root, sample, kinds):
     images = []
     for size in BLOB_SIZES:
         name = "blob-%d" % size
-        if kinds and name not in kinds:
-            continue
-        picture = blob(size)
-        path = os.path.join(root, name + ".png")
-        cv2.imwrite(path, picture)
-        images.append((name, path))
-        if size == max(BLOB_SIZES):
-            for extension in LARGE_FORMATS:
-                if kinds and "%s.%s" % (name, extension) not in kinds:
-                    continue
-                other = os.path.join(root, "%s.%s" % (name, extension))
-                cv2.imwrite(other, picture)
-                images.append(("%s.%s" % (name, extension), other))
+        extensions = ("png",) + (LARGE_FORMATS if size == max(BLOB_SIZES) else ())
+        for extension in extensions:
+            kind = name if extension == "png" else "%s.%s" % (name, extension)
+            if kinds and kind not in kinds:
+                continue
+            path = os.path.join(root, "%s.%s" % (name, extension))
+            cv2.imwrite(path, blob(size))
+            images.append((kind, path))
     if sample and (not kinds or "tiled" in kinds):
         tile = cv2.imread(sample, cv2.IMREAD_UNCHANGED)
         if tile is None:
@@ -94,12 +90,15 @@ def whole_run(program, image, out):
 
 
 def stop_after(program, image, out, delay):
+    report_path = os.path.join(out, "report.json")
+    if os.path.exists(report_path):
+        os.remove(report_path)
     process = start(program, image, out)
     time.sleep(delay)
     sent = time.monotonic()
     process.send_signal(signal.SIGINT)
     ended = wait(process)
-    report = os.path.exists(os.path.join(out, "report.json"))
+    report = os.path.exists(report_path)
     return ended - sent, process.returncode, report
 
 
@@ -131,16 +130,16 @@ def stage_at(program, image, out, delay):
     return best
 
 
-def measure(name, label, program, image, root, step, where):
+def measure(name, label, program, image, root, step, where, until):
     """Prints a row per signal time as it is measured."""
-    out = os.path.join(root, "out-" + label)
+    out = os.path.join(root, "out-%s" % abs(hash(label)))
     total = whole_run(program, image, out)
     print("\n### %s, %s (whole run %.2f s)\n" % (name, label, total))
     print("| signal at s | latency s | exit | report | stage |")
     print("|---:|---:|---:|---|---|")
     stopped = []
     delay = 0.0
-    while delay < total:
+    while delay < min(total, until):
         stage = stage_at(program, image, out, delay) if where else "-"
         latency, code, report = stop_after(program, image, out, delay)
         print("| %.2f | %.3f | %d | %s | %s |" % (delay, latency, code, "yes" if report else "no", stage))
@@ -160,15 +159,16 @@ def main():
     parser.add_argument("--sample")
     parser.add_argument("--step", type=float, default=0.1)
     parser.add_argument("--where", action="store_true")
+    parser.add_argument("--until", type=float, default=float("inf"), help="last signal time, seconds")
     parser.add_argument("--kinds", default="", help="only these images, e.g. blob-8000,tiled")
     options = parser.parse_args()
     kinds = [kind for kind in options.kinds.split(",") if kind]
     with tempfile.TemporaryDirectory(prefix="stop-latency-") as root:
         images = make_images(root, options.sample, kinds)
-        builds = [("after", options.program)] + ([("before", options.before)] if options.before else [])
+        builds = [(options.program, options.program)] + ([(options.before, options.before)] if options.before else [])
         for name, image in images:
             for label, program in builds:
-                measure(name, label, program, image, root, options.step, options.where)
+                measure(name, label, program, image, root, options.step, options.where, options.until)
 
 
 if __name__ == "__main__":
