@@ -9,11 +9,13 @@ Makes large synthetic images in a temporary folder: one two-tone blob filling mo
 component), the 8000 x 8000 blob also as JPEG, TIFF, BMP and PGM, and, given --sample, the
 sample tiled to about 64 MP (many components). For each image it times one whole run, then
 starts the program again and again, sends SIGINT after 0, S, 2 S, ... seconds (default 0.1)
-until the run's end (or --until), and records the time from the signal to the exit and the exit code (130
-when the stop was honoured, 0 or 3 when the run finished first). With --where it also attaches
-gdb at each time in a separate run and names the analysis function the worker was in, so that
-each slow stop is pinned to its stage. With --before, the other build is measured the same way,
-side by side. Prints one Markdown table per image: the worst and median latency per stage.
+until the run's end (or --until), and records the time from the signal to the exit and the exit
+code (130 when the stop was honoured, 0 or 3 when the run finished first). With --where (needs
+gdb) it attaches gdb at each time in a separate run and names the analysis function the worker
+was in, so that each slow stop is pinned to its stage. With --before, the other build is measured the same way,
+one after the other per image. Prints a Markdown table per image and build, a row per signal
+time (latency, exit code, whether report.json was written, stage), then the median and worst
+latency of the stopped runs.
 """
 import argparse
 import os

@@ -10,6 +10,7 @@
 #include "components/ComponentShape.hpp"
 #include "components/RunLabelling.hpp"
 #include "mask/DimPartJoining.hpp"
+#include "report/Drawing.hpp"
 #include "measurement/CentrelineResampling.hpp"
 #include "run/ImageAnalysis.hpp"
 #include "skeleton/Thinning.hpp"
@@ -64,4 +65,14 @@ TEST(AnalysisStop, EveryStageOverTheWholeImageOrComponentGivesUp)
         SCOPED_TRACE(s.name);
         EXPECT_NO_THROW(s.stage());
     }
+}
+
+TEST(AnalysisStop, OverlayIsGivenUpOnceTheFlagIsSet)
+{
+    const AnalysedImage analysed = analyseImage({SAMPLE_IMAGE, {}, "metaphase"}, AnalysisSettings{});
+    ASSERT_TRUE(analysed.result.error.empty());
+    std::atomic<bool> stop{true};
+    EXPECT_TRUE(drawOverlay(analysed.grey, analysed.result, &stop).empty());
+    stop = false;
+    EXPECT_FALSE(drawOverlay(analysed.grey, analysed.result, &stop).empty());
 }

@@ -57,7 +57,7 @@ void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
         return stopAsked(settings.stop);
     };
     if (settings.overlay) {
-        cv::Mat overlay = drawOverlay(analysed.grey, result);
+        cv::Mat overlay = drawOverlay(analysed.grey, result, settings.stop);
         if (stopped())
             return;
         const std::string error = writeSpentPicture(outDir, overlayFile(result.outputName), std::move(overlay));
