@@ -50,10 +50,33 @@ TEST(ComponentSplitting, TouchingBarsFallApartAndOneBarDoesNot)
 TEST(ComponentSplitting, ACutStraightAcrossIsJoinedWhenTheTwoAreOne)
 {
     const PieceLabels across = barCutAcross(40);
-    EXPECT_EQ(joinCutsAcross(across, [](const cv::Mat&) { return true; }).size(), 1U);
-    EXPECT_EQ(joinCutsAcross(across, [](const cv::Mat&) { return false; }).size(), 2U);
+    const cv::Mat evenStain(across.labels.size(), CV_8UC1, cv::Scalar(200));
+    EXPECT_EQ(joinCutsAcross(across, evenStain, [](const cv::Mat&) { return true; }).size(), 1U);
+    EXPECT_EQ(joinCutsAcross(across, evenStain, [](const cv::Mat&) { return false; }).size(), 2U);
     // Side by side the pieces touch along far more than a width: never a cut across.
     cv::Mat_<int> sideBySide(2 * kWidth, 40, 1);
     sideBySide(cv::Rect(0, kWidth, 40, kWidth)).setTo(2);
-    EXPECT_EQ(joinCutsAcross({sideBySide, 2}, [](const cv::Mat&) { return true; }).size(), 2U);
+    const cv::Mat stainSideBySide(sideBySide.size(), CV_8UC1, cv::Scalar(200));
+    EXPECT_EQ(joinCutsAcross({sideBySide, 2}, stainSideBySide, [](const cv::Mat&) { return true; }).size(), 2U);
+}
+
+TEST(ComponentSplitting, ACutWhereTheStainDipsStaysCutUnlessThePiecesRunOn)
+{
+    // Two chromosomes meeting at a right angle, the stain falling where they meet: two, however
+    // one they look together.
+    cv::Mat_<int> corner(40, 40, 0);
+    corner(cv::Rect(0, 0, kWidth, 30)).setTo(1);
+    corner(cv::Rect(0, 30, 40, kWidth)).setTo(2);
+    cv::Mat cornerStain(corner.size(), CV_8UC1, cv::Scalar(200));
+    cornerStain(cv::Rect(0, 27, kWidth, 6)).setTo(120);
+    const PieceLabels meeting{corner, 2};
+    EXPECT_EQ(joinCutsAcross(meeting, cornerStain, [](const cv::Mat&) { return true; }).size(), 2U);
+    // With the stain carried across the corner, the bend of one chromosome.
+    const cv::Mat evenStain(corner.size(), CV_8UC1, cv::Scalar(200));
+    EXPECT_EQ(joinCutsAcross(meeting, evenStain, [](const cv::Mat&) { return true; }).size(), 1U);
+    // In a straight bar the same dip is a pale band.
+    const PieceLabels across = barCutAcross(40);
+    cv::Mat barStain(across.labels.size(), CV_8UC1, cv::Scalar(200));
+    barStain.colRange(18, 22).setTo(120);
+    EXPECT_EQ(joinCutsAcross(across, barStain, [](const cv::Mat&) { return true; }).size(), 1U);
 }

@@ -1,10 +1,12 @@
 #include "components/PieceJoining.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <opencv2/imgproc.hpp>
 
 #include "components/ComponentShape.hpp"
+#include "components/MedianInk.hpp"
 
 namespace chromosome_analyze {
 
@@ -12,9 +14,11 @@ namespace {
 
 constexpr double kAcrossLow = 0.7;
 constexpr double kAcrossHigh = 1.4;
+// Long axes less than this far apart (radians, 10 degrees) run on in one line.
+constexpr double kMaxTurn = 10.0 * CV_PI / 180.0;
 
-// The extent of the line along which pieces `a` and `b` touch, in pixels (0 when they do not).
-double contactSpan(const cv::Mat_<int>& labels, int a, int b)
+// The pixels of piece `a` with a 4-neighbour in piece `b`.
+std::vector<cv::Point> contactOf(const cv::Mat_<int>& labels, int a, int b)
 {
     std::vector<cv::Point> contact;
     for (int y = 0; y < labels.rows; ++y)
@@ -26,10 +30,46 @@ double contactSpan(const cv::Mat_<int>& labels, int a, int b)
             if (touches)
                 contact.emplace_back(x, y);
         }
+    return contact;
+}
+
+// The extent of the line along `contact`, in pixels (0 when the pieces do not touch).
+double contactSpan(const std::vector<cv::Point>& contact)
+{
     if (contact.empty())
         return 0.0;
     const cv::Size2f extent = cv::minAreaRect(contact).size;
     return std::max(extent.width, extent.height) + 1.0;
+}
+
+// A cut within one chromosome (a centromere, a pale band) crosses stain at least as bright as
+// the dimmer piece's median; where two chromosomes merely touch, the brightest way from one to
+// the other dips below it. That way crosses the contact at its brightest pixel, on either side.
+bool stainCarriesAcross(const cv::Mat& ink, const cv::Mat_<int>& labels, int a, int b)
+{
+    std::vector<cv::Point> contact = contactOf(labels, a, b);
+    const std::vector<cv::Point> otherSide = contactOf(labels, b, a);
+    contact.insert(contact.end(), otherSide.begin(), otherSide.end());
+    uchar pass = 0;
+    for (const cv::Point& at : contact)
+        pass = std::max(pass, ink.at<uchar>(at));
+    return pass >= std::min(medianInk(ink, labels == a), medianInk(ink, labels == b));
+}
+
+// The direction of the piece's long axis, in radians, from its second moments.
+double axisAngle(const cv::Mat_<int>& labels, int label)
+{
+    const cv::Moments m = cv::moments(labels == label, true);
+    return 0.5 * std::atan2(2.0 * m.mu11, m.mu20 - m.mu02);
+}
+
+// Two pieces whose long axes run on in one line continue each other: a pale band across a
+// straight chromosome may dim as deeply as a gap does.
+bool continueEachOther(const cv::Mat_<int>& labels, int a, int b)
+{
+    double turn = std::abs(axisAngle(labels, a) - axisAngle(labels, b));
+    turn = std::min(turn, CV_PI - turn);
+    return turn < kMaxTurn;
 }
 
 double pieceWidth(const cv::Mat_<int>& labels, int label)
@@ -56,7 +96,8 @@ int rootOf(std::vector<int>& parent, int at)
 
 } // namespace
 
-std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const std::function<bool(const cv::Mat&)>& isOne)
+std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const cv::Mat& ink,
+                                    const std::function<bool(const cv::Mat&)>& isOne)
 {
     const cv::Mat_<int>& labels = pieces.labels;
     const int count = pieces.count;
@@ -68,7 +109,7 @@ std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const std::functi
         parent[static_cast<std::size_t>(label)] = label;
     for (int a = 1; a <= count; ++a)
         for (int b = a + 1; b <= count; ++b) {
-            const double span = contactSpan(labels, a, b);
+            const double span = contactSpan(contactOf(labels, a, b));
             if (span == 0.0 ||
                 !isCutAcross(span, widths[static_cast<std::size_t>(a)], widths[static_cast<std::size_t>(b)]))
                 continue;
@@ -82,7 +123,7 @@ std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const std::functi
                 if (root == rootA || root == rootB)
                     joined.setTo(255, labels == label);
             }
-            if (isOne(joined))
+            if ((stainCarriesAcross(ink, labels, a, b) || continueEachOther(labels, a, b)) && isOne(joined))
                 parent[static_cast<std::size_t>(rootB)] = rootA;
         }
     cv::Mat_<int> relabelled = labels.clone();

@@ -113,7 +113,8 @@ std::vector<cv::Mat> splitMasks(const cv::Mat& ink, const Component& component, 
                        [&](const cv::Mat& piece) { return mayHoldOthers(piece, component.bbox, scale); });
     if (pieces.count < 2)
         return {component.mask};
-    return joinCutsAcross(pieces, [&](const cv::Mat& joined) { return looksLikeOne(joined, component.bbox, scale); });
+    return joinCutsAcross(pieces, ink(component.bbox),
+                          [&](const cv::Mat& joined) { return looksLikeOne(joined, component.bbox, scale); });
 }
 
 std::vector<ComponentFrame> splitCandidates(const cv::Mat& ink, std::vector<ComponentFrame> frames, cv::Size frame,
