@@ -62,19 +62,24 @@ TEST(ComponentSplitting, ACutStraightAcrossIsJoinedWhenTheTwoAreOne)
 
 TEST(ComponentSplitting, ACutWhereTheStainDipsStaysCutUnlessThePiecesRunOn)
 {
-    // Two chromosomes meeting at a right angle, the stain falling where they meet: two, however
-    // one they look together.
+    // Two chromosomes meeting at a right angle, the stain falling where they meet below anything
+    // inside either: two, however one they look together.
     cv::Mat_<int> corner(40, 40, 0);
     corner(cv::Rect(0, 0, kWidth, 30)).setTo(1);
     corner(cv::Rect(0, 30, 40, kWidth)).setTo(2);
-    cv::Mat cornerStain(corner.size(), CV_8UC1, cv::Scalar(200));
-    cornerStain(cv::Rect(0, 27, kWidth, 6)).setTo(120);
     const PieceLabels meeting{corner, 2};
-    EXPECT_EQ(joinCutsAcross(meeting, cornerStain, [](const cv::Mat&) { return true; }).size(), 2U);
-    // With the stain carried across the corner, the bend of one chromosome.
+    cv::Mat dipAtCorner(corner.size(), CV_8UC1, cv::Scalar(200));
+    dipAtCorner(cv::Rect(0, 29, kWidth, 2)).setTo(120);
+    EXPECT_EQ(joinCutsAcross(meeting, dipAtCorner, [](const cv::Mat&) { return true; }).size(), 2U);
+    // The stain carried across the corner: the bend of one chromosome.
     const cv::Mat evenStain(corner.size(), CV_8UC1, cv::Scalar(200));
     EXPECT_EQ(joinCutsAcross(meeting, evenStain, [](const cv::Mat&) { return true; }).size(), 1U);
-    // In a straight bar the same dip is a pale band.
+    // The same dip where each piece has a pale band as pale: a band of one banded chromosome.
+    cv::Mat banded = dipAtCorner.clone();
+    banded(cv::Rect(0, 10, kWidth, 4)).setTo(120);
+    banded(cv::Rect(20, 30, 4, kWidth)).setTo(120);
+    EXPECT_EQ(joinCutsAcross(meeting, banded, [](const cv::Mat&) { return true; }).size(), 1U);
+    // In a straight bar the dip alone is a pale band too.
     const PieceLabels across = barCutAcross(40);
     cv::Mat barStain(across.labels.size(), CV_8UC1, cv::Scalar(200));
     barStain.colRange(18, 22).setTo(120);

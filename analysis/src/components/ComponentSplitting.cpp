@@ -5,8 +5,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "Median.hpp"
 #include "components/ComponentShape.hpp"
-#include "components/MedianInk.hpp"
 #include "components/PieceCounts.hpp"
 
 namespace chromosome_analyze {
@@ -27,6 +27,16 @@ struct Splitting {
     double minPieceArea;
     const std::function<bool(const cv::Mat&)>& holdsSeveral;
 };
+
+double medianInk(const cv::Mat& ink, const cv::Mat& where)
+{
+    std::vector<double> values;
+    for (int y = 0; y < ink.rows; ++y)
+        for (int x = 0; x < ink.cols; ++x)
+            if (where.at<uchar>(y, x) != 0)
+                values.push_back(ink.at<uchar>(y, x));
+    return median(values);
+}
 
 double outlineLevelOf(const cv::Mat& ink, const cv::Mat& mask)
 {

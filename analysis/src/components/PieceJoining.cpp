@@ -6,7 +6,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include "components/ComponentShape.hpp"
-#include "components/MedianInk.hpp"
 
 namespace chromosome_analyze {
 
@@ -14,6 +13,9 @@ namespace {
 
 constexpr double kAcrossLow = 0.7;
 constexpr double kAcrossHigh = 1.4;
+// A piece's core lies at least this many of its half-widths inside its outline.
+constexpr double kCoreDepth = 0.5;
+constexpr int kNoCore = 256;
 // Long axes less than this far apart (radians, 10 degrees) run on in one line.
 constexpr double kMaxTurn = 10.0 * CV_PI / 180.0;
 
@@ -42,9 +44,26 @@ double contactSpan(const std::vector<cv::Point>& contact)
     return std::max(extent.width, extent.height) + 1.0;
 }
 
-// A cut within one chromosome (a centromere, a pale band) crosses stain at least as bright as
-// the dimmer piece's median; where two chromosomes merely touch, the brightest way from one to
-// the other dips below it. That way crosses the contact at its brightest pixel, on either side.
+// The palest stain in the core of piece `label`: its pixels at least kCoreDepth half-widths
+// inside its outline, where the flank's fall to the background does not reach. 0 when it has no
+// core.
+double palestCoreInk(const cv::Mat& ink, const cv::Mat_<int>& labels, int label)
+{
+    const cv::Mat piece = labels == label;
+    const cv::Mat_<float> distance = outlineDistanceMap(piece);
+    const double coreDistance = kCoreDepth * measureShape(piece, distance).halfWidth;
+    int palest = kNoCore;
+    for (int y = 0; y < piece.rows; ++y)
+        for (int x = 0; x < piece.cols; ++x)
+            if (piece.at<uchar>(y, x) != 0 && distance(y, x) >= coreDistance)
+                palest = std::min(palest, static_cast<int>(ink.at<uchar>(y, x)));
+    return palest == kNoCore ? 0.0 : palest;
+}
+
+// A cut within one chromosome (a centromere, a pale band) crosses stain no paler than the
+// chromosome's own palest bands; where two chromosomes merely touch, the brightest way from one
+// to the other dips below anything in the dimmer one's core. That way crosses the contact at its
+// brightest pixel, on either side.
 bool stainCarriesAcross(const cv::Mat& ink, const cv::Mat_<int>& labels, int a, int b)
 {
     std::vector<cv::Point> contact = contactOf(labels, a, b);
@@ -53,7 +72,7 @@ bool stainCarriesAcross(const cv::Mat& ink, const cv::Mat_<int>& labels, int a, 
     uchar pass = 0;
     for (const cv::Point& at : contact)
         pass = std::max(pass, ink.at<uchar>(at));
-    return pass >= std::min(medianInk(ink, labels == a), medianInk(ink, labels == b));
+    return pass >= std::min(palestCoreInk(ink, labels, a), palestCoreInk(ink, labels, b));
 }
 
 // The direction of the piece's long axis, in radians, from its second moments.
