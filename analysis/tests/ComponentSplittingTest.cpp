@@ -84,4 +84,11 @@ TEST(ComponentSplitting, ACutWhereTheStainDipsStaysCutUnlessThePiecesRunOn)
     cv::Mat barStain(across.labels.size(), CV_8UC1, cv::Scalar(200));
     barStain.colRange(18, 22).setTo(120);
     EXPECT_EQ(joinCutsAcross(across, barStain, [](const cv::Mat&) { return true; }).size(), 1U);
+    // So it is beside a short arm, a little wider than long, whose own axis says nothing.
+    cv::Mat_<int> shortArm(kWidth + 2, 40, 0);
+    shortArm(cv::Rect(0, 0, kWidth, kWidth + 2)).setTo(1);
+    shortArm(cv::Rect(kWidth, 1, 40 - kWidth, kWidth)).setTo(2);
+    cv::Mat shortArmStain(shortArm.size(), CV_8UC1, cv::Scalar(200));
+    shortArmStain.colRange(kWidth - 1, kWidth + 1).setTo(120);
+    EXPECT_EQ(joinCutsAcross({shortArm, 2}, shortArmStain, [](const cv::Mat&) { return true; }).size(), 1U);
 }

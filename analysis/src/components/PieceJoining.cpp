@@ -16,7 +16,11 @@ constexpr double kAcrossHigh = 1.4;
 // A piece's core lies at least this many of its half-widths inside its outline.
 constexpr double kCoreDepth = 0.5;
 constexpr int kNoCore = 256;
-// Long axes less than this far apart (radians, 10 degrees) run on in one line.
+// A piece whose second moments along and across differ less than this has no long axis to
+// speak of: a short arm as long as it is wide.
+constexpr double kMinElongation = 2.0;
+// A long axis less than this far (radians, 10 degrees) from the line between two pieces' centres
+// runs on along it.
 constexpr double kMaxTurn = 10.0 * CV_PI / 180.0;
 
 // The pixels of piece `a` with a 4-neighbour in piece `b`.
@@ -75,20 +79,41 @@ bool stainCarriesAcross(const cv::Mat& ink, const cv::Mat_<int>& labels, int a, 
     return pass >= std::min(palestCoreInk(ink, labels, a), palestCoreInk(ink, labels, b));
 }
 
-// The direction of the piece's long axis, in radians, from its second moments.
-double axisAngle(const cv::Mat_<int>& labels, int label)
+struct PieceAxis {
+    cv::Point2d centre;
+    double angle = 0.0;     // of the long axis, in radians
+    bool elongated = false; // whether it has a long axis at all
+};
+
+// The piece's centre and long axis, from its second moments.
+PieceAxis axisOf(const cv::Mat_<int>& labels, int label)
 {
     const cv::Moments m = cv::moments(labels == label, true);
-    return 0.5 * std::atan2(2.0 * m.mu11, m.mu20 - m.mu02);
+    const double spread = std::hypot(m.mu20 - m.mu02, 2.0 * m.mu11);
+    const double major = m.mu20 + m.mu02 + spread;
+    const double minor = m.mu20 + m.mu02 - spread;
+    return {{m.m10 / m.m00, m.m01 / m.m00},
+            0.5 * std::atan2(2.0 * m.mu11, m.mu20 - m.mu02),
+            major >= kMinElongation * minor};
 }
 
-// Two pieces whose long axes run on in one line continue each other: a pale band across a
-// straight chromosome may dim as deeply as a gap does.
+// How far apart two directions are, as lines (0 to pi/2).
+double turnBetween(double a, double b)
+{
+    const double turn = std::fmod(std::abs(a - b), CV_PI);
+    return std::min(turn, CV_PI - turn);
+}
+
+// Two pieces continue each other when each that has a long axis lies along the line from one
+// centre to the other: a pale band across a straight chromosome may dim as deeply as a gap does.
 bool continueEachOther(const cv::Mat_<int>& labels, int a, int b)
 {
-    double turn = std::abs(axisAngle(labels, a) - axisAngle(labels, b));
-    turn = std::min(turn, CV_PI - turn);
-    return turn < kMaxTurn;
+    const PieceAxis first = axisOf(labels, a);
+    const PieceAxis second = axisOf(labels, b);
+    const cv::Point2d between = second.centre - first.centre;
+    const double line = std::atan2(between.y, between.x);
+    return (!first.elongated || turnBetween(first.angle, line) < kMaxTurn) &&
+           (!second.elongated || turnBetween(second.angle, line) < kMaxTurn);
 }
 
 double pieceWidth(const cv::Mat_<int>& labels, int label)
