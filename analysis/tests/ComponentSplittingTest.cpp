@@ -91,4 +91,9 @@ TEST(ComponentSplitting, ACutWhereTheStainDipsStaysCutUnlessThePiecesRunOn)
     cv::Mat shortArmStain(shortArm.size(), CV_8UC1, cv::Scalar(200));
     shortArmStain.colRange(kWidth - 1, kWidth + 1).setTo(120);
     EXPECT_EQ(joinCutsAcross({shortArm, 2}, shortArmStain, [](const cv::Mat&) { return true; }).size(), 1U);
+    // Two short pieces, neither with an axis, say nothing of a line: two small chromosomes.
+    const PieceLabels shortPair = barCutAcross(2 * kWidth);
+    cv::Mat shortPairStain(shortPair.labels.size(), CV_8UC1, cv::Scalar(200));
+    shortPairStain.colRange(kWidth - 1, kWidth + 1).setTo(120);
+    EXPECT_EQ(joinCutsAcross(shortPair, shortPairStain, [](const cv::Mat&) { return true; }).size(), 2U);
 }

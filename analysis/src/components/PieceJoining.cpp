@@ -104,15 +104,16 @@ double turnBetween(double a, double b)
     return std::min(turn, CV_PI - turn);
 }
 
-// Two pieces continue each other when each that has a long axis lies along the line from one
-// centre to the other: a pale band across a straight chromosome may dim as deeply as a gap does.
+// Two pieces continue each other when at least one has a long axis and each that has one lies
+// along the line from one centre to the other: a pale band across a straight chromosome may dim
+// as deeply as a gap does. Two short pieces say nothing of a line.
 bool continueEachOther(const cv::Mat_<int>& labels, int a, int b)
 {
     const PieceAxis first = axisOf(labels, a);
     const PieceAxis second = axisOf(labels, b);
     const cv::Point2d between = second.centre - first.centre;
     const double line = std::atan2(between.y, between.x);
-    return (!first.elongated || turnBetween(first.angle, line) < kMaxTurn) &&
+    return (first.elongated || second.elongated) && (!first.elongated || turnBetween(first.angle, line) < kMaxTurn) &&
            (!second.elongated || turnBetween(second.angle, line) < kMaxTurn);
 }
 
