@@ -142,7 +142,7 @@ int rootOf(std::vector<int>& parent, int at)
 } // namespace
 
 std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const cv::Mat& ink,
-                                    const std::function<bool(const cv::Mat&)>& isOne)
+                                    const std::function<bool(const cv::Mat&, bool)>& isOne)
 {
     const cv::Mat_<int>& labels = pieces.labels;
     const int count = pieces.count;
@@ -168,7 +168,9 @@ std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const cv::Mat& in
                 if (root == rootA || root == rootB)
                     joined.setTo(255, labels == label);
             }
-            if ((stainCarriesAcross(ink, labels, a, b) || continueEachOther(labels, a, b)) && isOne(joined))
+            const bool carried = stainCarriesAcross(ink, labels, a, b);
+            const bool runOn = continueEachOther(labels, a, b);
+            if ((carried || runOn) && isOne(joined, carried && runOn))
                 parent[static_cast<std::size_t>(rootB)] = rootA;
         }
     cv::Mat_<int> relabelled = labels.clone();
