@@ -154,6 +154,15 @@ double halfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat_<float
     return std::max(0.0, upperMedian(along) - kPixelCentreToEdge);
 }
 
+// The largest distance from the traced axis to the outline, measured as halfWidthAlong is.
+double widestHalfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat_<float>& distances)
+{
+    float widest = 0.0F;
+    for (const cv::Point& p : traced)
+        widest = std::max(widest, distances(p));
+    return std::max(0.0, widest - kPixelCentreToEdge);
+}
+
 void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent, const LocalFrame& frame,
                  cv::Size image, double halfWidth, const std::vector<SisterJunction>& junctions,
                  ChromosomeResult& result)
@@ -271,7 +280,7 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& co
     const AxisExtent extent = extentOf(traced, frame.mask);
     const double halfWidth = halfWidthAlong(traced, component.distances());
     result.halfWidth = halfWidth;
-    result.settings = searchSettingsFor(settings, halfWidth);
+    result.settings = searchSettingsFor(settings, halfWidth, widestHalfWidthAlong(traced, component.distances()));
     const std::vector<cv::Point> inside = withoutRepeats(insideImage(smoothed, frame.origin, grey.size()));
     ResampledChromosome straight = resampleAlong(
         frame.grey, frame.mask, centrelineThrough(inside, frame.mask, {extent.start.point, extent.end.point}),
