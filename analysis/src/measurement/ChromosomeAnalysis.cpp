@@ -149,9 +149,16 @@ double halfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat_<float
 {
     std::vector<float> along;
     along.reserve(traced.size());
-    for (const cv::Point& p : traced)
+    std::vector<float> inside;
+    for (const cv::Point& p : traced) {
         along.push_back(distances(p));
-    return std::max(0.0, upperMedian(along) - kPixelCentreToEdge);
+        if (distances(p) > 0.0F)
+            inside.push_back(distances(p));
+    }
+    // An axis that runs mostly between sister chromatids lying apart (outside the mask) is read
+    // where it lies inside, or its half-width would be 0.
+    const std::vector<float>& read = 2 * inside.size() > along.size() || inside.empty() ? along : inside;
+    return std::max(0.0, upperMedian(read) - kPixelCentreToEdge);
 }
 
 // The largest distance from the traced axis to the outline, measured as halfWidthAlong is.
