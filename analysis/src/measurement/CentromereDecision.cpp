@@ -16,9 +16,6 @@ namespace {
 constexpr double kNarrowingWeight = 0.5;
 constexpr double kCombinedWeight = 0.5;
 constexpr double kGrooveWeight = 0.25;
-// Where the grey is a stain bound to the DNA, the midline holds the most of it where the sister
-// chromatids are joined; a small weight: it breaks near ties of the width's evidence.
-constexpr double kMidlineInkWeight = 0.1;
 
 double widestBetween(const std::vector<double>& widths, std::size_t from, std::size_t to)
 {
@@ -84,18 +81,12 @@ Evidence evidenceOf(const CentromereCues& cues)
     return evidence;
 }
 
-// `values[at]`, or 0 for a series not read along the whole profile.
-double readAt(const std::vector<double>& values, const CentromereCues& cues, std::size_t at)
-{
-    return values.size() == cues.widths.size() ? values[at] : 0.0;
-}
-
 double scoreOf(const CentromereCues& cues, const Evidence& evidence, int entry, double halfWidth)
 {
     const auto at = static_cast<std::size_t>(entry);
+    const double groove = cues.grooves.size() == cues.widths.size() ? cues.grooves[at] : 0.0;
     return depthAt(cues.widths, at) / halfWidth + kNarrowingWeight * evidence.narrowing[at]
-           - kCombinedWeight * evidence.standing[at] - kGrooveWeight * readAt(cues.grooves, cues, at)
-           + kMidlineInkWeight * readAt(cues.midlineInks, cues, at);
+           - kCombinedWeight * evidence.standing[at] - kGrooveWeight * groove;
 }
 
 const char* cueFor(const CentromereCues& cues, int entry)

@@ -19,7 +19,6 @@ struct CentromereCues {
     std::vector<double> grooves;  ///< the midline groove (see midlineGrooves); empty: none read
     int firstEntry = -1;          ///< the library's first candidate
     int secondEntry = -1;         ///< the library's second candidate, -1 without one
-    std::vector<double> midlineInks; ///< the midline's ink (see midlineInks); empty: not credited
 };
 
 /// The host's choice of centromere over the search's profiles, and why.
@@ -36,7 +35,7 @@ std::vector<Dip> dipsOf(const std::vector<double>& widths);
 
 /// Chooses the centromere among the dips of the width and the library's two candidates: the one
 /// that dips deepest (in half-widths of `halfWidth` px), narrows most, stands best on the combined
-/// profile, shows its sister chromatids joined and, where read, holds the most midline ink. The confidence rises with the narrowing there
+/// profile and shows its sister chromatids joined. The confidence rises with the narrowing there
 /// and with the lead of its evidence over the best other candidate's.
 CentromereDecision decideCentromere(const CentromereCues& cues, double halfWidth);
 

@@ -113,13 +113,7 @@ CentromereCues cuesOf(const CrossSections& sections, const ResampledChromosome& 
     std::vector<double> grooves = sampled.size() == sections.widths.size()
                                       ? midlineGrooves(straight, sampled, halfWidth, brightOnDark)
                                       : std::vector<double>{};
-    // A bright chromosome's grey is a fluorescent stain bound to its DNA, whose amount the
-    // midline's ink follows; a dark one's grey follows its bands instead, and is not credited.
-    std::vector<double> inks = sampled.size() == sections.widths.size() && brightOnDark
-                                   ? midlineInks(straight, sampled, brightOnDark)
-                                   : std::vector<double>{};
-    return {sections.widths, sections.combined, std::move(grooves), sections.firstEntry, sections.secondEntry,
-            std::move(inks)};
+    return {sections.widths, sections.combined, std::move(grooves), sections.firstEntry, sections.secondEntry};
 }
 
 } // namespace
