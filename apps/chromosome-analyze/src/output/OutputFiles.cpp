@@ -179,22 +179,51 @@ bool AtomicFile::commit()
     return true;
 }
 
+StagedFile::StagedFile(const std::filesystem::path& folder, const std::string& name, const char* bytes, std::size_t size)
+    : file(std::make_unique<AtomicFile>(folder, name))
+{
+    file->write(bytes, size);
+}
+
+StagedFile StagedFile::refused(std::string why)
+{
+    StagedFile staged;
+    staged.refusal = std::move(why);
+    return staged;
+}
+
+const std::string& StagedFile::error() const { return file ? file->error() : refusal; }
+
+std::string StagedFile::commit()
+{
+    if (file)
+        file->commit();
+    return error();
+}
+
+StagedFile stageFile(const std::filesystem::path& folder, const std::string& name, const std::string& bytes)
+{
+    return StagedFile(folder, name, bytes.data(), bytes.size());
+}
+
 std::string writeFileAtomically(const std::filesystem::path& folder, const std::string& name, const std::string& bytes)
 {
-    AtomicFile file(folder, name);
-    file.write(bytes);
-    file.commit();
-    return file.error();
+    return stageFile(folder, name, bytes).commit();
 }
 
 namespace {
+
+std::string cannotEncode(const std::filesystem::path& folder, const std::string& name)
+{
+    return "cannot encode " + pathText(folder / name);
+}
 
 // Writes the encoded `png` (empty: encoding failed) as `shownFolder / name` through an AtomicFile.
 std::string writePng(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name,
                      const std::vector<unsigned char>& png)
 {
     if (png.empty())
-        return "cannot encode " + pathText(shownFolder / name);
+        return cannotEncode(shownFolder, name);
     AtomicFile file(folderDescriptor, shownFolder, name);
     file.write(reinterpret_cast<const char*>(png.data()), png.size());
     file.commit();
@@ -216,7 +245,15 @@ std::string writePicture(int folderDescriptor, const std::filesystem::path& show
 
 std::string writeSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture)
 {
-    return writePng(AT_FDCWD, folder, name, encodeSpentPng(picture, kPngLevel));
+    return stageSpentPicture(folder, name, std::move(picture)).commit();
+}
+
+StagedFile stageSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture)
+{
+    const std::vector<unsigned char> png = encodeSpentPng(picture, kPngLevel);
+    if (png.empty())
+        return StagedFile::refused(cannotEncode(folder, name));
+    return StagedFile(folder, name, reinterpret_cast<const char*>(png.data()), png.size());
 }
 
 } // namespace chromosome_analyze

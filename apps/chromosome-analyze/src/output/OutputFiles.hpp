@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -81,6 +82,30 @@ private:
     std::string failure;
 };
 
+/// A file written whole under its temporary name, its commit() left for later (to another
+/// thread), or why it could not be written. Dropped uncommitted, it leaves nothing behind.
+class StagedFile {
+public:
+    /// Nothing staged: commit() has nothing to do and succeeds.
+    StagedFile() = default;
+    /// `bytes` (`size` of them) written as `folder / name` under its temporary name.
+    StagedFile(const std::filesystem::path& folder, const std::string& name, const char* bytes, std::size_t size);
+    /// A file that could not even be made, for `why`.
+    static StagedFile refused(std::string why);
+
+    /// Why the file could not be written so far, empty while all went well.
+    const std::string& error() const;
+    /// Renames the file into place (AtomicFile::commit); returns the error, empty on success.
+    std::string commit();
+
+private:
+    std::unique_ptr<AtomicFile> file;
+    std::string refusal;
+};
+
+/// `bytes` staged as `folder / name`.
+StagedFile stageFile(const std::filesystem::path& folder, const std::string& name, const std::string& bytes);
+
 /// Writes `bytes` as `folder / name` through an AtomicFile; returns the error, empty on success.
 std::string writeFileAtomically(const std::filesystem::path& folder, const std::string& name, const std::string& bytes);
 
@@ -95,5 +120,8 @@ std::string writePicture(int folderDescriptor, const std::filesystem::path& show
 /// writePicture for a picture the caller is done with: one from pngRowCanvas is encoded where it
 /// lies (encodeSpentPng), without a copy of its pixels.
 std::string writeSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture);
+
+/// writeSpentPicture's file staged, its commit() left to the caller.
+StagedFile stageSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture);
 
 } // namespace chromosome_analyze
