@@ -248,6 +248,12 @@ std::string writeSpentPicture(const std::filesystem::path& folder, const std::st
     return stageSpentPicture(folder, name, std::move(picture)).commit();
 }
 
+std::string writeSpentPicture(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name,
+                              cv::Mat picture)
+{
+    return writePng(folderDescriptor, shownFolder, name, encodeSpentPng(picture, kPngLevel));
+}
+
 StagedFile stageSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture)
 {
     const std::vector<unsigned char> png = encodeSpentPng(picture, kPngLevel);

@@ -121,6 +121,10 @@ std::string writePicture(int folderDescriptor, const std::filesystem::path& show
 /// lies (encodeSpentPng), without a copy of its pixels.
 std::string writeSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture);
 
+/// The same within the open folder `folderDescriptor`, which messages call `shownFolder`.
+std::string writeSpentPicture(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name,
+                              cv::Mat picture);
+
 /// writeSpentPicture's file staged, its commit() left to the caller.
 StagedFile stageSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture);
 

@@ -59,8 +59,8 @@ void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
         drawn.overlayWritten = drawn.overlay.error().empty();
     }
     if (settings.karyogram && wantsKaryogram(result))
-        noteFailure(result, writePicture(outDir, karyogramFile(result.outputName),
-                                         drawKaryogram(result, result.straightened).picture));
+        noteFailure(result, writeSpentPicture(outDir, karyogramFile(result.outputName),
+                                              drawKaryogram(result, result.straightened).picture));
     if (settings.profiles) {
         const std::string error = writeProfilePlots(result, outDir);
         noteFailure(result, error);
