@@ -179,10 +179,17 @@ bool AtomicFile::commit()
     return true;
 }
 
-StagedFile::StagedFile(const std::filesystem::path& folder, const std::string& name, const char* bytes, std::size_t size)
-    : file(std::make_unique<AtomicFile>(folder, name))
+std::string writeFileAtomically(const std::filesystem::path& folder, const std::string& name, const std::string& bytes)
 {
-    file->write(bytes, size);
+    AtomicFile file(folder, name);
+    file.write(bytes);
+    file.commit();
+    return file.error();
+}
+
+StagedFile::StagedFile(std::filesystem::path folder, std::string name, std::string bytes)
+    : folder(std::move(folder)), name(std::move(name)), bytes(std::move(bytes))
+{
 }
 
 StagedFile StagedFile::refused(std::string why)
@@ -192,23 +199,11 @@ StagedFile StagedFile::refused(std::string why)
     return staged;
 }
 
-const std::string& StagedFile::error() const { return file ? file->error() : refusal; }
-
-std::string StagedFile::commit()
+std::string StagedFile::commit() const
 {
-    if (file)
-        file->commit();
-    return error();
-}
-
-StagedFile stageFile(const std::filesystem::path& folder, const std::string& name, const std::string& bytes)
-{
-    return StagedFile(folder, name, bytes.data(), bytes.size());
-}
-
-std::string writeFileAtomically(const std::filesystem::path& folder, const std::string& name, const std::string& bytes)
-{
-    return stageFile(folder, name, bytes).commit();
+    if (!refusal.empty() || name.empty())
+        return refusal;
+    return writeFileAtomically(folder, name, bytes);
 }
 
 namespace {
@@ -259,7 +254,7 @@ StagedFile stageSpentPicture(const std::filesystem::path& folder, const std::str
     const std::vector<unsigned char> png = encodeSpentPng(picture, kPngLevel);
     if (png.empty())
         return StagedFile::refused(cannotEncode(folder, name));
-    return StagedFile(folder, name, reinterpret_cast<const char*>(png.data()), png.size());
+    return StagedFile(folder, name, std::string(png.begin(), png.end()));
 }
 
 } // namespace chromosome_analyze

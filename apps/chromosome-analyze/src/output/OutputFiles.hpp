@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -82,29 +81,28 @@ private:
     std::string failure;
 };
 
-/// A file written whole under its temporary name, its commit() left for later (to another
-/// thread), or why it could not be written. Dropped uncommitted, it leaves nothing behind.
+/// A file's whole contents, held until commit() writes them through an AtomicFile (on another
+/// thread, later), or why they could not be made. Dropped uncommitted, it leaves nothing behind.
 class StagedFile {
 public:
     /// Nothing staged: commit() has nothing to do and succeeds.
     StagedFile() = default;
-    /// `bytes` (`size` of them) written as `folder / name` under its temporary name.
-    StagedFile(const std::filesystem::path& folder, const std::string& name, const char* bytes, std::size_t size);
-    /// A file that could not even be made, for `why`.
+    /// `bytes`, to be written as `folder / name`.
+    StagedFile(std::filesystem::path folder, std::string name, std::string bytes);
+    /// A file whose contents could not be made, for `why`.
     static StagedFile refused(std::string why);
 
-    /// Why the file could not be written so far, empty while all went well.
-    const std::string& error() const;
-    /// Renames the file into place (AtomicFile::commit); returns the error, empty on success.
-    std::string commit();
+    /// Why the contents could not be made, empty when they were.
+    const std::string& error() const { return refusal; }
+    /// Writes the file (writeFileAtomically); returns the error, empty on success.
+    std::string commit() const;
 
 private:
-    std::unique_ptr<AtomicFile> file;
+    std::filesystem::path folder;
+    std::string name;
+    std::string bytes;
     std::string refusal;
 };
-
-/// `bytes` staged as `folder / name`.
-StagedFile stageFile(const std::filesystem::path& folder, const std::string& name, const std::string& bytes);
 
 /// Writes `bytes` as `folder / name` through an AtomicFile; returns the error, empty on success.
 std::string writeFileAtomically(const std::filesystem::path& folder, const std::string& name, const std::string& bytes);

@@ -40,8 +40,8 @@ void noteFailure(ImageResult& result, const std::string& error)
         result.error = error;
 }
 
-// An image's result, its overlay staged and whether that and its profile plots are (or, once
-// the overlay is committed, will be) in the output folder.
+// An image's result, its overlay to be written and whether that and its profile plots are (or,
+// once the overlay is committed, will be) in the output folder.
 struct DrawnImage {
     ImageResult result;
     StagedFile overlay{};
@@ -109,7 +109,7 @@ nlohmann::ordered_json imageEntry(const DrawnImage& drawn, const RunInfo& run, c
 }
 
 // What the report says of an image: its entry and the entry's line, and the page's data and the
-// image's own file staged.
+// image's own file to be written.
 struct StagedReport {
     nlohmann::ordered_json entry;
     std::string line;
@@ -129,8 +129,8 @@ StagedReport stageReport(const DrawnImage& drawn, const RunInfo& run, const std:
     const std::vector<KaryogramPlacement> onSheet = run.karyogram && wantsKaryogram(result)
                                                         ? karyogramLayout(result, result.straightened)
                                                         : std::vector<KaryogramPlacement>();
-    staged.page = stageFile(outDir, pageDataFile(result.outputName), pageDataScript(result, staged.line, onSheet));
-    staged.own = stageFile(outDir, imageReportFile(result.outputName), staged.line + "\n");
+    staged.page = StagedFile(outDir, pageDataFile(result.outputName), pageDataScript(result, staged.line, onSheet));
+    staged.own = StagedFile(outDir, imageReportFile(result.outputName), staged.line + "\n");
     return staged;
 }
 
@@ -148,7 +148,7 @@ void commitReport(StagedReport& staged, DrawnImage& drawn, const RunInfo& run, c
     staged.line = jsonLine(staged.entry);
 }
 
-// An image analysed and drawn, its files written under temporary names, waiting to be committed.
+// An image analysed and drawn, its files' contents made, waiting to be written.
 struct PendingImage {
     DrawnImage drawn;
     nlohmann::ordered_json input;
@@ -218,22 +218,27 @@ private:
     }
 
     // Whatever escapes the image's own handling (memory running out while its entry is
-    // written) still leaves the image an entry, so that no exception ends a worker.
+    // written) still leaves the image an entry, so that no exception ends a worker. False when
+    // `step` failed so.
     template <typename Step>
-    void runSafely(std::size_t index, const Step& step) noexcept
+    bool runSafely(std::size_t index, const Step& step) noexcept
     {
         try {
             step();
+            return true;
         } catch (const std::exception& failure) {
             addFailure(index, std::string("analysis failed: ") + failure.what());
         } catch (...) {
             addFailure(index, "analysis failed");
         }
+        return false;
     }
 
+    // An image that failed before it reached its TaskThread is done with here.
     void processSafely(std::size_t index, TaskThread& finisher) noexcept
     {
-        runSafely(index, [&] { process(index, finisher); });
+        if (!runSafely(index, [&] { process(index, finisher); }))
+            showProgress();
     }
 
     void addFailure(std::size_t index, const std::string& error) noexcept
@@ -247,7 +252,6 @@ private:
         } catch (...) {
             // Nothing is left to record it with; the summary then counts one image fewer.
         }
-        showProgress();
     }
 
     void process(std::size_t index, TaskThread& finisher)
