@@ -179,8 +179,9 @@ std::vector<ComponentFrame> spreadComponents(const cv::Mat& grey, bool brightOnD
     const cv::Size frame = mask.size();
     const SpreadScale components = typicalScale(frames);
     std::vector<ComponentFrame> pieces = splitCandidates({grey, brightOnDark}, std::move(frames), frame, components);
-    const SpreadScale ofPieces = typicalScale(pieces);
-    const SpreadScale scale{components.width, ofPieces.area, ofPieces.rodArea};
+    // The pieces are judged against the typical piece: where the chromosomes lay in heaps, the
+    // components left whole are mostly specks, whose width would make every chromosome too wide.
+    const SpreadScale scale = typicalScale(pieces);
     const bool separated = backgroundArea(pieces) < kUnseparatedShare * frame.area();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         ComponentFrame& piece = pieces[i];

@@ -1,5 +1,7 @@
 #include "measurement/MidlineGroove.hpp"
 
+#include "Median.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,13 +45,6 @@ double meanBetween(const std::vector<double>& values, int from, int to)
 double maxBetween(const std::vector<double>& values, int from, int to)
 {
     return *std::max_element(values.begin() + from, values.begin() + to + 1);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t half = values.size() / 2;
-    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2.0;
 }
 
 } // namespace
