@@ -20,16 +20,6 @@ constexpr const char* kTransparencyNotFitting =
     "the transparent pixels are not 8-bit single-channel of the image's size";
 constexpr const char* kNoChromosome = "no chromosome found";
 
-// The image with chromosomes bright, whatever their polarity.
-cv::Mat inkOf(const cv::Mat& grey, bool brightOnDark)
-{
-    if (brightOnDark)
-        return grey;
-    cv::Mat ink;
-    cv::bitwise_not(grey, ink);
-    return ink;
-}
-
 // A component that is not one chromosome is reported with its kind and outline, untraced.
 ChromosomeResult describeUnanalysed(const Component& component)
 {
@@ -99,7 +89,7 @@ AnalysisResult analyseReadable(AnalysisResult result, const cv::Mat& grey, const
     const cv::Mat chromosomes = chromosomeMask(grey, mask, bright, transparent);
     stopPoint();
     const std::vector<ComponentFrame> frames =
-        inReadingOrder(spreadComponents(inkOf(grey, bright), chromosomes, settings.minArea));
+        inReadingOrder(spreadComponents(grey, bright, chromosomes, settings.minArea));
     // What was found is listed even when none of it is a chromosome, so that the report says
     // what the image held instead.
     if (!holdsChromosome(frames))

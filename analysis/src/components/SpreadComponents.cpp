@@ -15,6 +15,12 @@ namespace chromosome_analyze {
 
 namespace {
 
+// The grey image the components lie in and the polarity of its chromosomes.
+struct GreyImage {
+    const cv::Mat& grey;
+    bool brightOnDark;
+};
+
 // The smallest piece a split may leave, in square typical widths: a short chromosome's core.
 constexpr double kMinPieceShare = 0.3;
 // Pieces joined again are one chromosome no larger than this many typical ones.
@@ -109,20 +115,32 @@ bool mayHoldOthers(const cv::Mat& piece, cv::Rect bbox, const SpreadScale& scale
     return kind == ComponentKind::Cluster || kind == ComponentKind::Nucleus;
 }
 
-// The masks of the chromosomes `component` holds; the mask itself when nothing splits.
-std::vector<cv::Mat> splitMasks(const cv::Mat& ink, const Component& component, const SpreadScale& scale)
+// The `box` of the image with chromosomes bright, whatever their polarity: only the boxes of
+// the components that are split are ever inverted.
+cv::Mat inkWithin(const GreyImage& image, cv::Rect box)
 {
+    if (image.brightOnDark)
+        return image.grey(box);
+    cv::Mat ink;
+    cv::bitwise_not(image.grey(box), ink);
+    return ink;
+}
+
+// The masks of the chromosomes `component` holds; the mask itself when nothing splits.
+std::vector<cv::Mat> splitMasks(const GreyImage& image, const Component& component, const SpreadScale& scale)
+{
+    const cv::Mat ink = inkWithin(image, component.bbox);
     const PieceLabels pieces =
         splitComponent(ink, component, kMinPieceShare * scale.width * scale.width,
                        [&](const cv::Mat& piece) { return mayHoldOthers(piece, component.bbox, scale); });
     if (pieces.count < 2)
         return {component.mask};
-    return joinCutsAcross(pieces, ink(component.bbox), [&](const cv::Mat& joined, bool sure) {
+    return joinCutsAcross(pieces, ink, [&](const cv::Mat& joined, bool sure) {
         return looksLikeOne(joined, component.bbox, scale, sure ? kSureJoinedAreaShare : kJoinedAreaShare);
     });
 }
 
-std::vector<ComponentFrame> splitCandidates(const cv::Mat& ink, std::vector<ComponentFrame> frames, cv::Size frame,
+std::vector<ComponentFrame> splitCandidates(const GreyImage& image, std::vector<ComponentFrame> frames, cv::Size frame,
                                             const SpreadScale& scale)
 {
     const bool spread = isSpread(frames);
@@ -137,7 +155,7 @@ std::vector<ComponentFrame> splitCandidates(const cv::Mat& ink, std::vector<Comp
         // Only a component too large or too wide for one chromosome is split: a pale band or a
         // constriction of a single one can look like a gap as well.
         const std::vector<cv::Mat> split = splittable && worthSplitting(m.shape(), scale, spread)
-                                               ? splitMasks(ink, m.component(), scale)
+                                               ? splitMasks(image, m.component(), scale)
                                                : std::vector<cv::Mat>{m.component().mask};
         if (split.size() == 1) {
             m.setKind(kind);
@@ -161,12 +179,13 @@ double backgroundArea(const std::vector<ComponentFrame>& pieces)
 
 } // namespace
 
-std::vector<ComponentFrame> spreadComponents(const cv::Mat& ink, const cv::Mat& mask, int minArea)
+std::vector<ComponentFrame> spreadComponents(const cv::Mat& grey, bool brightOnDark, const cv::Mat& mask,
+                                             int minArea)
 {
     std::vector<ComponentFrame> frames = framesOf(findComponents(mask, minArea));
     const cv::Size frame = mask.size();
     const SpreadScale components = typicalScale(frames);
-    std::vector<ComponentFrame> pieces = splitCandidates(ink, std::move(frames), frame, components);
+    std::vector<ComponentFrame> pieces = splitCandidates({grey, brightOnDark}, std::move(frames), frame, components);
     // The pieces are judged against the typical piece: where the chromosomes lay in heaps, the
     // components left whole are mostly specks, whose width would make every chromosome too wide.
     const SpreadScale scale = typicalScale(pieces);
