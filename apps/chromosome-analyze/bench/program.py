@@ -143,10 +143,13 @@ def png_settings(args, batches, root):
         shutil.copyfile(os.path.join(folder, first), os.path.join(one_each, first))
     pictures = os.path.join(root, "pictures")
     subprocess.run([args.program, one_each, "--out", pictures, "--profiles"], check=True, stdout=subprocess.DEVNULL)
-    names = sorted(os.listdir(pictures))
-    for title, suffix in (("overlays", "-overlay.png"), ("profile plots", ".png")):
-        files = [os.path.join(pictures, n) for n in names
-                 if n.endswith(suffix) and ("-profile-" in n) == (title == "profile plots")]
+    overlays = [os.path.join(pictures, n) for n in sorted(os.listdir(pictures)) if n.endswith("-overlay.png")]
+    # Each image's profile plots lie in a folder of their own, STEM-profiles/.
+    plots = sorted(os.path.join(folder, n) for folder, _, names in os.walk(pictures)
+                   if folder.endswith("-profiles") for n in names if n.endswith(".png"))
+    for title, files in (("overlays", overlays), ("profile plots", plots)):
+        if not files:
+            raise SystemExit("no %s were written into %s" % (title, pictures))
         output = subprocess.run([args.png_settings] + files, check=True, stdout=subprocess.PIPE, text=True).stdout
         rows = {}
         for line in output.splitlines()[1:]:
