@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <iterator>
 #include <optional>
 
 namespace chromosome_analyze {
@@ -13,6 +12,8 @@ namespace {
 constexpr int kForkCrossings = 3;
 constexpr int kForkNeighbours = 4;
 constexpr std::size_t kRingSize = 8;
+// Room for a typical branch from the start, so that a walk does not regrow its line step by step.
+constexpr std::size_t kBranchReserve = 32;
 // The eight pixels around one, in turn round it.
 const std::array<cv::Point, kRingSize> kRing{
     {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
@@ -84,7 +85,9 @@ Branch walkFromTip(const cv::Mat& skeleton, cv::Point tip, bool& reachedFork)
 
 Branch walkFromTip(const cv::Mat& skeleton, cv::Point tip, bool& reachedFork, cv::Mat& onLine)
 {
-    Branch line{tip};
+    Branch line;
+    line.reserve(kBranchReserve);
+    line.push_back(tip);
     onLine.at<uchar>(tip) = 1;
     reachedFork = false;
     for (;;) {
@@ -114,11 +117,13 @@ double branchLength(const Branch& branch)
 
 std::vector<cv::Point> lineEnds(const cv::Mat& skeleton)
 {
-    std::vector<cv::Point> pixels;
-    cv::findNonZero(skeleton, pixels);
     std::vector<cv::Point> ends;
-    std::copy_if(pixels.begin(), pixels.end(), std::back_inserter(ends),
-                 [&](cv::Point p) { return isLineEnd(skeleton, p); });
+    for (int y = 0; y < skeleton.rows; ++y) {
+        const uchar* row = skeleton.ptr<uchar>(y);
+        for (int x = 0; x < skeleton.cols; ++x)
+            if (row[x] != 0 && isLineEnd(skeleton, {x, y}))
+                ends.emplace_back(x, y);
+    }
     return ends;
 }
 
