@@ -2,19 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace chromosome_analyze {
 
 namespace {
 
-// The library's second candidate takes over from its first when its dip is deeper by this
-// share of the half-width: the combined profile also follows the grey and the search's ends,
-// while the constriction is where both chromatids narrow; a lesser difference is the unevenness
-// of the outline.
-constexpr double kDeeperByHalfWidths = 0.25;
-// Any other dip of the profile takes over when it is deeper by this share: the library did not
-// rank it second, so it must stand out further.
-constexpr double kDeepestByHalfWidths = 0.5;
+// The weights of the evidence for a candidate, beside its dip's depth in half-widths. Narrowing
+// (1 - width / widest) tells a constriction of a wide chromosome from the unevenness of a thin
+// one; the combined profile's standing (0 at the library's first candidate, 1 at its worst) also
+// follows the grey; a groove along the midline shows sister chromatids apart, as on the arms,
+// while at the centromere they are joined.
+constexpr double kNarrowingWeight = 0.5;
+constexpr double kCombinedWeight = 0.5;
+constexpr double kGrooveWeight = 0.25;
 
 double widestBetween(const std::vector<double>& widths, std::size_t from, std::size_t to)
 {
@@ -30,50 +31,76 @@ double depthAt(const std::vector<double>& widths, std::size_t at)
     return std::min(before, after) - widths[at];
 }
 
-Dip dipAt(const std::vector<Dip>& dips, int entry, const std::vector<double>& widths)
+bool isEntryOf(const std::vector<double>& widths, int entry)
 {
-    for (const Dip& dip : dips)
-        if (dip.entry == entry)
-            return dip;
-    return {entry, depthAt(widths, static_cast<std::size_t>(entry))};
+    return entry >= 0 && static_cast<std::size_t>(entry) < widths.size();
 }
 
-// Deeper by at least `margin`, and deeper at all: a chromosome without a width gives no margin.
-bool isDeeper(const Dip& dip, const Dip& than, double margin)
+// The dips of the width and the library's candidates, each once, in order along the profile.
+std::vector<int> candidateEntries(const CentromereCues& cues)
 {
-    return dip.depth > than.depth && dip.depth >= than.depth + margin;
+    std::vector<int> entries;
+    for (const Dip& dip : dipsOf(cues.widths))
+        entries.push_back(dip.entry);
+    for (const int entry : {cues.firstEntry, cues.secondEntry})
+        if (isEntryOf(cues.widths, entry))
+            entries.push_back(entry);
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    return entries;
 }
 
-Dip deepestOf(const std::vector<Dip>& dips)
+// Where each entry stands on the combined profile: 0 at its lowest, 1 at its highest; 0 for a
+// flat or missing profile.
+std::vector<double> combinedStanding(const CentromereCues& cues)
 {
-    Dip deepest;
-    for (const Dip& dip : dips)
-        if (dip.depth > deepest.depth)
-            deepest = dip;
-    return deepest;
+    std::vector<double> standing(cues.widths.size(), 0.0);
+    if (cues.combined.size() != cues.widths.size() || cues.combined.empty())
+        return standing;
+    const auto [lowest, highest] = std::minmax_element(cues.combined.begin(), cues.combined.end());
+    const double range = *highest - *lowest;
+    if (!(range > 0.0))
+        return standing;
+    for (std::size_t i = 0; i < standing.size(); ++i)
+        standing[i] = (cues.combined[i] - *lowest) / range;
+    return standing;
 }
 
-double deepestOtherThan(const std::vector<Dip>& dips, int entry)
+struct Evidence {
+    std::vector<double> narrowing;
+    std::vector<double> standing;
+};
+
+Evidence evidenceOf(const CentromereCues& cues)
 {
-    double deepest = 0.0;
-    for (const Dip& dip : dips)
-        if (dip.entry != entry)
-            deepest = std::max(deepest, dip.depth);
-    return deepest;
+    Evidence evidence{std::vector<double>(cues.widths.size(), 0.0), combinedStanding(cues)};
+    const double widest = *std::max_element(cues.widths.begin(), cues.widths.end());
+    if (widest > 0.0)
+        for (std::size_t i = 0; i < cues.widths.size(); ++i)
+            evidence.narrowing[i] = std::max(0.0, 1.0 - cues.widths[i] / widest);
+    return evidence;
 }
 
-// How much narrower the chromosome is at the centromere than at its widest (0-1), plus how far
-// its dip outdoes the deepest other one, in half-widths; mapped to 0-1 by x / (1 + x). A
-// centromere that is neither narrower than the arms nor deeper than any other dip lies where the
-// search ends, and is the least sure.
-double confidenceOf(const std::vector<double>& widths, const Dip& chosen, double rival, double halfWidth)
+double scoreOf(const CentromereCues& cues, const Evidence& evidence, int entry, double halfWidth)
 {
-    const double widest = *std::max_element(widths.begin(), widths.end());
-    if (!(halfWidth > 0.0) || !(widest > 0.0))
-        return 0.0;
-    const double narrowing = 1.0 - widths[static_cast<std::size_t>(chosen.entry)] / widest;
-    const double lead = std::max(0.0, chosen.depth - rival) / halfWidth;
-    const double evidence = std::max(0.0, narrowing) + lead;
+    const auto at = static_cast<std::size_t>(entry);
+    const double groove = cues.grooves.size() == cues.widths.size() ? cues.grooves[at] : 0.0;
+    return depthAt(cues.widths, at) / halfWidth + kNarrowingWeight * evidence.narrowing[at]
+           - kCombinedWeight * evidence.standing[at] - kGrooveWeight * groove;
+}
+
+const char* cueFor(const CentromereCues& cues, int entry)
+{
+    if (entry == cues.firstEntry)
+        return "combined profile";
+    return entry == cues.secondEntry ? "deeper dip" : "deepest dip";
+}
+
+// x / (1 + x) of the narrowing at the chosen entry plus its evidence's lead over the best
+// other candidate's: a centromere that neither narrows nor stands out is the least sure.
+double confidenceOf(double narrowing, double lead)
+{
+    const double evidence = narrowing + std::max(0.0, lead);
     return evidence / (1.0 + evidence);
 }
 
@@ -99,31 +126,27 @@ std::vector<Dip> dipsOf(const std::vector<double>& widths)
     return dips;
 }
 
-CentromereDecision decideCentromere(const std::vector<double>& widths, int firstEntry, int secondEntry, double halfWidth)
+CentromereDecision decideCentromere(const CentromereCues& cues, double halfWidth)
 {
-    CentromereDecision decision{firstEntry, "combined profile", 0.0};
-    if (widths.empty() || firstEntry < 0 || static_cast<std::size_t>(firstEntry) >= widths.size())
+    CentromereDecision decision{cues.firstEntry, "combined profile", 0.0};
+    if (!isEntryOf(cues.widths, cues.firstEntry) || !(halfWidth > 0.0))
         return decision;
-    const std::vector<Dip> dips = dipsOf(widths);
-    const Dip first = dipAt(dips, firstEntry, widths);
-    Dip chosen = first;
-    if (secondEntry >= 0 && static_cast<std::size_t>(secondEntry) < widths.size()) {
-        const Dip second = dipAt(dips, secondEntry, widths);
-        if (isDeeper(second, first, kDeeperByHalfWidths * halfWidth))
-            chosen = second;
-    }
-    if (chosen.entry != first.entry) {
-        decision.entry = chosen.entry;
-        decision.cue = "deeper dip";
-    } else {
-        const Dip deepest = deepestOf(dips);
-        if (isDeeper(deepest, first, kDeepestByHalfWidths * halfWidth)) {
-            chosen = deepest;
-            decision.entry = chosen.entry;
-            decision.cue = "deepest dip";
+    const Evidence evidence = evidenceOf(cues);
+    double best = -std::numeric_limits<double>::infinity();
+    double runnerUp = -std::numeric_limits<double>::infinity();
+    for (const int entry : candidateEntries(cues)) {
+        const double score = scoreOf(cues, evidence, entry, halfWidth);
+        if (score > best) {
+            runnerUp = best;
+            best = score;
+            decision.entry = entry;
+        } else {
+            runnerUp = std::max(runnerUp, score);
         }
     }
-    decision.confidence = confidenceOf(widths, chosen, deepestOtherThan(dips, chosen.entry), halfWidth);
+    decision.cue = cueFor(cues, decision.entry);
+    const double lead = std::isfinite(runnerUp) ? best - runnerUp : 0.0;
+    decision.confidence = confidenceOf(evidence.narrowing[static_cast<std::size_t>(decision.entry)], lead);
     return decision;
 }
 

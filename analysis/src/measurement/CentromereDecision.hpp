@@ -12,24 +12,31 @@ struct Dip {
     double depth = 0.0;
 };
 
+/// What the decision reads along the search, one value per profile entry.
+struct CentromereCues {
+    std::vector<double> widths;   ///< the chromosome's width, pixels
+    std::vector<double> combined; ///< the library's combined profile: lowest at its first candidate
+    std::vector<double> grooves;  ///< the midline groove (see midlineGrooves); empty: none read
+    int firstEntry = -1;          ///< the library's first candidate
+    int secondEntry = -1;         ///< the library's second candidate, -1 without one
+};
+
 /// The host's choice of centromere over the search's profiles, and why.
 struct CentromereDecision {
     int entry = -1;          ///< profile entry of the centromere
     std::string cue;         ///< what decided: "combined profile" (the library's first), "deeper dip"
                              ///< (its second) or "deepest dip" (another dip of the width profile)
-    double confidence = 0.0; ///< 0-1: how surely the chosen dip is the centromere
+    double confidence = 0.0; ///< 0-1: how surely the chosen entry is the centromere
 };
 
 /// Every local minimum of `widths` (pixels, one per profile entry) with its depth, a plateau
 /// counted once at its middle, in order along the profile.
 std::vector<Dip> dipsOf(const std::vector<double>& widths);
 
-/// Chooses the centromere's profile entry: the library's first candidate (`firstEntry`) unless
-/// its second (`secondEntry`) dips deeper by a quarter of the chromosome's `halfWidth` (pixels),
-/// or the deepest dip of all by half of it.
-/// The confidence rises with how much narrower the chosen entry is than the widest one and with
-/// how far its dip outdoes every other dip of the profile.
-CentromereDecision decideCentromere(const std::vector<double>& widths, int firstEntry, int secondEntry,
-                                     double halfWidth);
+/// Chooses the centromere among the dips of the width and the library's two candidates: the one
+/// that dips deepest (in half-widths of `halfWidth` px), narrows most, stands best on the combined
+/// profile and shows its sister chromatids joined. The confidence rises with the narrowing there
+/// and with the lead of its evidence over the best other candidate's.
+CentromereDecision decideCentromere(const CentromereCues& cues, double halfWidth);
 
 } // namespace chromosome_analyze

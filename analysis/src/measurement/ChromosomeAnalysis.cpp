@@ -276,11 +276,12 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& co
     ResampledChromosome straight = resampleAlong(
         frame.grey, frame.mask, centrelineThrough(inside, frame.mask, {extent.start.point, extent.end.point}),
         result.settings.maxOffset);
-    if (isBrightOnDark(frame.grey, frame.mask))
+    const bool brightOnDark = isBrightOnDark(frame.grey, frame.mask);
+    if (brightOnDark)
         narrowToOwnContrast(frame, straight);
     if (straight.centreline.size() >= kFewestSearchPoints) {
         MessageQueue queue;
-        result.status = searchStraightened(straight, frame.origin, halfWidth, result.settings,
+        result.status = searchStraightened(straight, frame.origin, halfWidth, brightOnDark, result.settings,
                                            sistersMeetAtTip(traced, junctions), queue, result);
         appendMessages(queue, result);
         return result;

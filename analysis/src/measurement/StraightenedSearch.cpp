@@ -9,6 +9,7 @@
 
 #include "measurement/CentromereDecision.hpp"
 #include "measurement/CrossSections.hpp"
+#include "measurement/MidlineGroove.hpp"
 
 namespace chromosome_analyze {
 
@@ -96,9 +97,28 @@ CrossSections inPixels(CrossSections sections)
     return sections;
 }
 
+// The rows the profile entries were sampled at: entry j at search row j + 1.
+std::vector<int> entryRows(const std::vector<cv::Point>& rows, std::size_t entries)
+{
+    std::vector<int> sampled;
+    for (std::size_t j = 0; j < entries && j + 1 < rows.size(); ++j)
+        sampled.push_back(rows[j + 1].y);
+    return sampled;
+}
+
+CentromereCues cuesOf(const CrossSections& sections, const ResampledChromosome& straight,
+                      const std::vector<cv::Point>& rows, double halfWidth, bool brightOnDark)
+{
+    const std::vector<int> sampled = entryRows(rows, sections.widths.size());
+    std::vector<double> grooves = sampled.size() == sections.widths.size()
+                                      ? midlineGrooves(straight, sampled, halfWidth, brightOnDark)
+                                      : std::vector<double>{};
+    return {sections.widths, sections.combined, std::move(grooves), sections.firstEntry, sections.secondEntry};
+}
+
 } // namespace
 
-int searchStraightened(const ResampledChromosome& straight, cv::Point origin, double halfWidth,
+int searchStraightened(const ResampledChromosome& straight, cv::Point origin, double halfWidth, bool brightOnDark,
                        const SearchSettings& settings, const std::optional<TerminalCentromere>& sisterTip,
                        MessageQueue& queue, ChromosomeResult& result)
 {
@@ -118,7 +138,8 @@ int searchStraightened(const ResampledChromosome& straight, cv::Point origin, do
     result.second = {imagePoint(straight, second.y, origin), secondConfidence};
     result.ranking = ranking;
     CrossSections sections = inPixels(searchCrossSections(centromere));
-    const CentromereDecision decision = decideCentromere(sections.widths, sections.firstEntry, sections.secondEntry, halfWidth);
+    const CentromereDecision decision =
+        decideCentromere(cuesOf(sections, straight, rows, halfWidth, brightOnDark), halfWidth);
     // Entry j was sampled at search row j + 1.
     const int row = decision.entry >= 0 ? rows[static_cast<std::size_t>(decision.entry) + 1].y : first.y;
     result.centromere = imagePoint(straight, row, origin);

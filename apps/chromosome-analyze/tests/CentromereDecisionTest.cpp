@@ -21,27 +21,31 @@ TEST(CentromereDecision, DipsAreLocalMinimaWithTheirDepth)
     EXPECT_TRUE(dipsOf({}).empty());
 }
 
-TEST(CentromereDecision, AnotherDipTakesOverOnlyWhenClearlyDeeper)
+TEST(CentromereDecision, TheCandidateWithTheStrongestEvidenceIsTaken)
 {
     struct Case {
         const char* name;
-        std::vector<double> widths;
+        CentromereCues cues;
         int expected;
         const char* cue;
     };
-    // The library's first candidate at entry 1, its second at 4; a quarter of the half-width is
-    // one pixel, half of it two.
+    // The library's first candidate at entry 1, its second at 4; a dip of one pixel is a quarter
+    // of the half-width.
     constexpr double kHalfWidth = 4.0;
     const Case cases[] = {
-        {"second a pixel deeper", {8, 7, 8, 8, 6, 8}, 4, "deeper dip"},
-        {"second less than a pixel deeper", {8, 7, 8, 8, 6.5, 8}, 1, "combined profile"},
-        {"second shallower", {8, 5, 8, 8, 6, 8}, 1, "combined profile"},
-        {"another dip two pixels deeper", {8, 7, 8, 8, 7.5, 8, 4, 8}, 6, "deepest dip"},
-        {"another dip less than two pixels deeper", {8, 7, 8, 8, 7.5, 8, 5.5, 8}, 1, "combined profile"},
+        {"second a pixel deeper", {{8, 7, 8, 8, 6, 8}, {}, {}, 1, 4}, 4, "deeper dip"},
+        {"second shallower", {{8, 5, 8, 8, 6, 8}, {}, {}, 1, 4}, 1, "combined profile"},
+        {"equal dips: the combined profile's lowest",
+         {{8, 6, 8, 8, 6, 8}, {1, 0, 1, 1, 0.5, 1}, {}, 1, 4}, 1, "combined profile"},
+        {"sister chromatids apart at the deeper second",
+         {{8, 7, 8, 8, 6.5, 8}, {}, {0, 0, 0, 0, 1, 0}, 1, 4}, 1, "combined profile"},
+        {"the same dips, no groove", {{8, 7, 8, 8, 6.5, 8}, {}, {}, 1, 4}, 4, "deeper dip"},
+        {"another dip far deeper", {{8, 7, 8, 8, 7.5, 8, 4, 8}, {}, {}, 1, 4}, 6, "deepest dip"},
+        {"no width to read", {{8, 8, 8, 8, 8}, {}, {}, 1, 4}, 1, "combined profile"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CentromereDecision decision = decideCentromere(c.widths, 1, 4, kHalfWidth);
+        const CentromereDecision decision = decideCentromere(c.cues, kHalfWidth);
         EXPECT_EQ(decision.entry, c.expected);
         EXPECT_EQ(decision.cue, c.cue);
         EXPECT_GE(decision.confidence, 0.0);
@@ -51,13 +55,21 @@ TEST(CentromereDecision, AnotherDipTakesOverOnlyWhenClearlyDeeper)
 
 TEST(CentromereDecision, ConfidenceRisesWithTheConstrictionAndFallsWithARival)
 {
-    const double none = decideCentromere({8, 8, 8, 8, 8}, 2, 0, 4.0).confidence;
-    const double shallow = decideCentromere({8, 8, 7, 8, 8}, 2, 0, 4.0).confidence;
-    const double deep = decideCentromere({8, 8, 4, 8, 8}, 2, 0, 4.0).confidence;
-    const double rivalled = decideCentromere({8, 4.5, 8, 4, 8}, 3, 1, 4.0).confidence;
+    const auto confidence = [](std::vector<double> widths, int first, int second) {
+        return decideCentromere({std::move(widths), {}, {}, first, second}, 4.0).confidence;
+    };
+    const double none = confidence({8, 8, 8, 8, 8}, 2, 0);
+    const double shallow = confidence({8, 8, 7, 8, 8}, 2, 0);
+    const double deep = confidence({8, 8, 4, 8, 8}, 2, 0);
+    const double rivalled = confidence({8, 4.5, 8, 4, 8}, 3, 1);
     EXPECT_DOUBLE_EQ(none, 0.0);
     EXPECT_LT(none, shallow);
     EXPECT_LT(shallow, deep);
     EXPECT_LT(rivalled, deep);
-    EXPECT_EQ(decideCentromere({}, 0, 1, 4.0).entry, 0); // nothing to decide over: the library's first stands
+}
+
+TEST(CentromereDecision, WithoutAProfileTheLibrarysFirstStands)
+{
+    EXPECT_EQ(decideCentromere({{}, {}, {}, 0, 1}, 4.0).entry, 0);
+    EXPECT_EQ(decideCentromere({{8, 6, 8}, {}, {}, 1, -1}, 0.0).entry, 1); // no half-width to scale by
 }

@@ -1,0 +1,85 @@
+#include "measurement/MidlineGroove.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace chromosome_analyze {
+
+namespace {
+
+// The midline: half a pixel either side of the centre column.
+constexpr int kMidlineHalfColumns = kColumnsPerPixel / 2;
+// Rows averaged on either side of the row measured: the stain's grain is about a pixel.
+constexpr int kRowsAround = 1;
+// Below this median ink the grooves are not scaled up further: a chromosome with no ink on its
+// midline has no groove to read.
+constexpr double kLeastMedianInk = 1.0;
+constexpr int kMaxGrey = 255;
+
+// The mean ink of each column over the rows from `row - kRowsAround` to `row + kRowsAround`.
+std::vector<double> inkAcross(const cv::Mat& grey, int row, bool brightOnDark)
+{
+    const int from = std::max(0, row - kRowsAround);
+    const int to = std::min(grey.rows - 1, row + kRowsAround);
+    std::vector<double> ink(static_cast<std::size_t>(grey.cols), 0.0);
+    for (int r = from; r <= to; ++r) {
+        const uchar* line = grey.ptr<uchar>(r);
+        for (int c = 0; c < grey.cols; ++c)
+            ink[static_cast<std::size_t>(c)] += brightOnDark ? line[c] : kMaxGrey - line[c];
+    }
+    for (double& value : ink)
+        value /= to - from + 1;
+    return ink;
+}
+
+double meanBetween(const std::vector<double>& values, int from, int to)
+{
+    double sum = 0.0;
+    for (int i = from; i <= to; ++i)
+        sum += values[static_cast<std::size_t>(i)];
+    return sum / (to - from + 1);
+}
+
+double maxBetween(const std::vector<double>& values, int from, int to)
+{
+    return *std::max_element(values.begin() + from, values.begin() + to + 1);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2.0;
+}
+
+} // namespace
+
+std::vector<double> midlineGrooves(const ResampledChromosome& straight, const std::vector<int>& rows,
+                                   double halfWidth, bool brightOnDark)
+{
+    std::vector<double> grooves(rows.size(), 0.0);
+    const int centre = straight.centreColumn;
+    const int last = straight.grey.cols - 1;
+    if (rows.empty() || centre - kMidlineHalfColumns <= 0 || centre + kMidlineHalfColumns >= last)
+        return grooves;
+    const int reach = static_cast<int>(std::lround(halfWidth * kColumnsPerPixel));
+    const int leftEnd = std::max(0, centre - reach);
+    const int rightEnd = std::min(last, centre + reach);
+    std::vector<double> midline(rows.size(), 0.0);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int row = std::clamp(rows[i], 0, straight.grey.rows - 1);
+        const std::vector<double> ink = inkAcross(straight.grey, row, brightOnDark);
+        midline[i] = meanBetween(ink, centre - kMidlineHalfColumns, centre + kMidlineHalfColumns);
+        if (leftEnd < centre - kMidlineHalfColumns && rightEnd > centre + kMidlineHalfColumns) {
+            const double flanks = std::min(maxBetween(ink, leftEnd, centre - kMidlineHalfColumns - 1),
+                                           maxBetween(ink, centre + kMidlineHalfColumns + 1, rightEnd));
+            grooves[i] = flanks - midline[i];
+        }
+    }
+    const double scale = std::max(median(midline), kLeastMedianInk);
+    for (double& groove : grooves)
+        groove /= scale;
+    return grooves;
+}
+
+} // namespace chromosome_analyze
