@@ -109,8 +109,10 @@ std::array<int, kInkLevels> largePieceCounts(const cv::Mat& ink, const cv::Mat& 
     LargeSets sets(static_cast<std::size_t>(ink.rows) * static_cast<std::size_t>(ink.cols), minPieceArea);
     // After the pixels of level v have joined, the sets are the pieces above threshold v - 1.
     for (int level = kInkLevels - 1; level > from + 1; --level) {
-        const auto first = levels.pixels.begin() + static_cast<std::ptrdiff_t>(levels.start[static_cast<std::size_t>(level)]);
-        const auto last = levels.pixels.begin() + static_cast<std::ptrdiff_t>(levels.start[static_cast<std::size_t>(level) + 1]);
+        const auto first =
+            levels.pixels.begin() + static_cast<std::ptrdiff_t>(levels.start[static_cast<std::size_t>(level)]);
+        const auto last =
+            levels.pixels.begin() + static_cast<std::ptrdiff_t>(levels.start[static_cast<std::size_t>(level) + 1]);
         for (auto pixel = first; pixel != last; ++pixel)
             sets.add(*pixel);
         for (auto pixel = first; pixel != last; ++pixel)

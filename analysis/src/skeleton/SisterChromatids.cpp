@@ -36,7 +36,10 @@ double angleBetween(cv::Point2d u, cv::Point2d v)
 }
 
 // The angle between the chords of two branches, each from its first point to its last.
-double angleBetween(const Branch& a, const Branch& b) { return angleBetween(a.back() - a.front(), b.back() - b.front()); }
+double angleBetween(const Branch& a, const Branch& b)
+{
+    return angleBetween(a.back() - a.front(), b.back() - b.front());
+}
 
 // The half-width of the mask where two branches fork: the widest point near where they start.
 double forkHalfWidth(const Branch& a, const Branch& b, const cv::Mat_<float>& halfWidth)

@@ -15,8 +15,7 @@ constexpr std::size_t kRingSize = 8;
 // Room for a typical branch from the start, so that a walk does not regrow its line step by step.
 constexpr std::size_t kBranchReserve = 32;
 // The eight pixels around one, in turn round it.
-const std::array<cv::Point, kRingSize> kRing{
-    {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
+const std::array<cv::Point, kRingSize> kRing{{{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
 
 bool onSkeleton(const cv::Mat& skeleton, cv::Point p)
 {
