@@ -19,7 +19,6 @@ constexpr const char* kMaskNotFitting = "the mask is not 8-bit single-channel of
 constexpr const char* kTransparencyNotFitting =
     "the transparent pixels are not 8-bit single-channel of the image's size";
 constexpr const char* kNoChromosome = "no chromosome found";
-constexpr const char* kStopped = "not analysed: the run was stopped while the image was analysed";
 
 // The image with chromosomes bright, whatever their polarity.
 cv::Mat inkOf(const cv::Mat& grey, bool brightOnDark)
@@ -129,7 +128,7 @@ AnalysisResult analysePixels(const cv::Mat& grey, const cv::Mat& mask, const Ana
     try {
         return analyseReadable(result, grey, mask, settings, transparent);
     } catch (const AnalysisStopped&) {
-        return failed(result, kStopped);
+        return failed(result, kStoppedError);
     }
 }
 

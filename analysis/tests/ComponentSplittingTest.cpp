@@ -50,10 +50,54 @@ TEST(ComponentSplitting, TouchingBarsFallApartAndOneBarDoesNot)
 TEST(ComponentSplitting, ACutStraightAcrossIsJoinedWhenTheTwoAreOne)
 {
     const PieceLabels across = barCutAcross(40);
-    EXPECT_EQ(joinCutsAcross(across, [](const cv::Mat&) { return true; }).size(), 1U);
-    EXPECT_EQ(joinCutsAcross(across, [](const cv::Mat&) { return false; }).size(), 2U);
+    const cv::Mat evenStain(across.labels.size(), CV_8UC1, cv::Scalar(200));
+    EXPECT_EQ(joinCutsAcross(across, evenStain, [](const cv::Mat&, bool) { return true; }).size(), 1U);
+    EXPECT_EQ(joinCutsAcross(across, evenStain, [](const cv::Mat&, bool) { return false; }).size(), 2U);
     // Side by side the pieces touch along far more than a width: never a cut across.
     cv::Mat_<int> sideBySide(2 * kWidth, 40, 1);
     sideBySide(cv::Rect(0, kWidth, 40, kWidth)).setTo(2);
-    EXPECT_EQ(joinCutsAcross({sideBySide, 2}, [](const cv::Mat&) { return true; }).size(), 2U);
+    const cv::Mat stainSideBySide(sideBySide.size(), CV_8UC1, cv::Scalar(200));
+    EXPECT_EQ(joinCutsAcross({sideBySide, 2}, stainSideBySide, [](const cv::Mat&, bool) { return true; }).size(), 2U);
+}
+
+TEST(ComponentSplitting, ACutWhereTheStainDipsStaysCutUnlessThePiecesRunOn)
+{
+    // Two chromosomes meeting at a right angle, the stain falling where they meet below anything
+    // inside either: two, however one they look together.
+    cv::Mat_<int> corner(40, 40, 0);
+    corner(cv::Rect(0, 0, kWidth, 30)).setTo(1);
+    corner(cv::Rect(0, 30, 40, kWidth)).setTo(2);
+    const PieceLabels meeting{corner, 2};
+    cv::Mat dipAtCorner(corner.size(), CV_8UC1, cv::Scalar(200));
+    dipAtCorner(cv::Rect(0, 29, kWidth, 2)).setTo(120);
+    EXPECT_EQ(joinCutsAcross(meeting, dipAtCorner, [](const cv::Mat&, bool) { return true; }).size(), 2U);
+    // The stain carried across the corner: the bend of one chromosome.
+    const cv::Mat evenStain(corner.size(), CV_8UC1, cv::Scalar(200));
+    EXPECT_EQ(joinCutsAcross(meeting, evenStain, [](const cv::Mat&, bool) { return true; }).size(), 1U);
+    // The same dip where each piece has a pale band as pale: a band of one banded chromosome.
+    cv::Mat banded = dipAtCorner.clone();
+    banded(cv::Rect(0, 10, kWidth, 4)).setTo(120);
+    banded(cv::Rect(20, 30, 4, kWidth)).setTo(120);
+    EXPECT_EQ(joinCutsAcross(meeting, banded, [](const cv::Mat&, bool) { return true; }).size(), 1U);
+    // In a straight bar the dip alone is a pale band too.
+    const PieceLabels across = barCutAcross(40);
+    cv::Mat barStain(across.labels.size(), CV_8UC1, cv::Scalar(200));
+    barStain.colRange(18, 22).setTo(120);
+    EXPECT_EQ(joinCutsAcross(across, barStain, [](const cv::Mat&, bool) { return true; }).size(), 1U);
+    // Only a cut that the stain carries across between pieces in one line is sure to be within one.
+    const auto onlyWhenSure = [](const cv::Mat&, bool sure) { return sure; };
+    EXPECT_EQ(joinCutsAcross(across, barStain, onlyWhenSure).size(), 2U);
+    EXPECT_EQ(joinCutsAcross(across, cv::Mat(across.labels.size(), CV_8UC1, cv::Scalar(200)), onlyWhenSure).size(), 1U);
+    // So it is beside a short arm, a little wider than long, whose own axis says nothing.
+    cv::Mat_<int> shortArm(kWidth + 2, 40, 0);
+    shortArm(cv::Rect(0, 0, kWidth, kWidth + 2)).setTo(1);
+    shortArm(cv::Rect(kWidth, 1, 40 - kWidth, kWidth)).setTo(2);
+    cv::Mat shortArmStain(shortArm.size(), CV_8UC1, cv::Scalar(200));
+    shortArmStain.colRange(kWidth - 1, kWidth + 1).setTo(120);
+    EXPECT_EQ(joinCutsAcross({shortArm, 2}, shortArmStain, [](const cv::Mat&, bool) { return true; }).size(), 1U);
+    // Two short pieces, neither with an axis, say nothing of a line: two small chromosomes.
+    const PieceLabels shortPair = barCutAcross(2 * kWidth);
+    cv::Mat shortPairStain(shortPair.labels.size(), CV_8UC1, cv::Scalar(200));
+    shortPairStain.colRange(kWidth - 1, kWidth + 1).setTo(120);
+    EXPECT_EQ(joinCutsAcross(shortPair, shortPairStain, [](const cv::Mat&, bool) { return true; }).size(), 2U);
 }

@@ -36,3 +36,18 @@ TEST(Settings, NoHalfWidthStillGivesUsableSettings)
     EXPECT_GT(search.gaussSigma, 0.0);
     EXPECT_GT(search.maxOffset, 0);
 }
+
+TEST(Settings, ReachPassesTheWidestPointOnTheAxis)
+{
+    const AnalysisSettings automatic;
+    // Arms bulging to twice the median half-width: a reach grown with the median alone would
+    // cap their widths and hide the constriction between them.
+    const SearchSettings bulging = searchSettingsFor(automatic, 10.0, 20.0);
+    EXPECT_GT(bulging.maxOffset, 20);
+    EXPECT_DOUBLE_EQ(bulging.gaussSigma, searchSettingsFor(automatic, 10.0).gaussSigma);
+    // A widest point under the median (no distances measured) leaves the reach to the median.
+    EXPECT_EQ(searchSettingsFor(automatic, 10.0, 0.0).maxOffset, searchSettingsFor(automatic, 10.0).maxOffset);
+    AnalysisSettings given;
+    given.maxOffset = 7;
+    EXPECT_EQ(searchSettingsFor(given, 10.0, 20.0).maxOffset, 7);
+}

@@ -214,3 +214,31 @@ TEST(SpreadComponents, LargeChromosomeWithAPaleBandStaysWhole)
     EXPECT_EQ(found->kind, ComponentKind::Chromosome);
     EXPECT_EQ(cv::countNonZero(found->mask), cv::countNonZero(large));
 }
+
+TEST(SpreadComponents, SpecksDoNotSetTheWidthThatSplitPiecesAreJudgedBy)
+{
+    // A spread whose chromosomes all lie in one heap held together by stain, beside specks that
+    // outnumber the components: the pieces the split leaves are judged against the width of the
+    // pieces, which the chromosomes set, not against the specks'.
+    constexpr int kRods = 8, kSpecks = 6, kSpeckRadius = 3, kHaloLevel = 100;
+    std::vector<Bar> rods;
+    for (int i = 0; i < kRods; ++i)
+        rods.push_back({{40 + 20 * i, 90}, {40 + 20 * i, 150}});
+    Spread spread({260, 240});
+    spread.addHalo(around(rods, 2), kHaloLevel);
+    std::vector<cv::Mat> shapes;
+    for (const Bar& rod : rods)
+        shapes.push_back(spread.add(rod));
+    for (int i = 0; i < kSpecks; ++i)
+        spread.addDisc({30 + 35 * i, 210}, kSpeckRadius);
+    const std::vector<Component> components = componentsOf(spread);
+    std::vector<int> ids;
+    for (const cv::Mat& shape : shapes) {
+        const Component* found = holding(components, shape);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->kind, ComponentKind::Chromosome) << found->bbox;
+        ids.push_back(found->id);
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "two rods in one component";
+}

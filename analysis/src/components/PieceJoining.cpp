@@ -1,6 +1,7 @@
 #include "components/PieceJoining.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <opencv2/imgproc.hpp>
 
@@ -12,9 +13,18 @@ namespace {
 
 constexpr double kAcrossLow = 0.7;
 constexpr double kAcrossHigh = 1.4;
+// A piece's core lies at least this many of its half-widths inside its outline.
+constexpr double kCoreDepth = 0.5;
+constexpr int kNoCore = 256;
+// A piece whose second moments along and across differ less than this has no long axis to
+// speak of: a short arm as long as it is wide.
+constexpr double kMinElongation = 2.0;
+// A long axis less than this far (radians, 10 degrees) from the line between two pieces' centres
+// runs on along it.
+constexpr double kMaxTurn = 10.0 * CV_PI / 180.0;
 
-// The extent of the line along which pieces `a` and `b` touch, in pixels (0 when they do not).
-double contactSpan(const cv::Mat_<int>& labels, int a, int b)
+// The pixels of piece `a` with a 4-neighbour in piece `b`.
+std::vector<cv::Point> contactOf(const cv::Mat_<int>& labels, int a, int b)
 {
     std::vector<cv::Point> contact;
     for (int y = 0; y < labels.rows; ++y)
@@ -26,10 +36,85 @@ double contactSpan(const cv::Mat_<int>& labels, int a, int b)
             if (touches)
                 contact.emplace_back(x, y);
         }
+    return contact;
+}
+
+// The extent of the line along `contact`, in pixels (0 when the pieces do not touch).
+double contactSpan(const std::vector<cv::Point>& contact)
+{
     if (contact.empty())
         return 0.0;
     const cv::Size2f extent = cv::minAreaRect(contact).size;
     return std::max(extent.width, extent.height) + 1.0;
+}
+
+// The palest stain in the core of piece `label`: its pixels at least kCoreDepth half-widths
+// inside its outline, where the flank's fall to the background does not reach. 0 when it has no
+// core.
+double palestCoreInk(const cv::Mat& ink, const cv::Mat_<int>& labels, int label)
+{
+    const cv::Mat piece = labels == label;
+    const cv::Mat_<float> distance = outlineDistanceMap(piece);
+    const double coreDistance = kCoreDepth * measureShape(piece, distance).halfWidth;
+    int palest = kNoCore;
+    for (int y = 0; y < piece.rows; ++y)
+        for (int x = 0; x < piece.cols; ++x)
+            if (piece.at<uchar>(y, x) != 0 && distance(y, x) >= coreDistance)
+                palest = std::min(palest, static_cast<int>(ink.at<uchar>(y, x)));
+    return palest == kNoCore ? 0.0 : palest;
+}
+
+// A cut within one chromosome (a centromere, a pale band) crosses stain no paler than the
+// chromosome's own palest bands; where two chromosomes merely touch, the brightest way from one
+// to the other dips below anything in the dimmer one's core. That way crosses the contact at its
+// brightest pixel, on either side.
+bool stainCarriesAcross(const cv::Mat& ink, const cv::Mat_<int>& labels, int a, int b)
+{
+    std::vector<cv::Point> contact = contactOf(labels, a, b);
+    const std::vector<cv::Point> otherSide = contactOf(labels, b, a);
+    contact.insert(contact.end(), otherSide.begin(), otherSide.end());
+    uchar pass = 0;
+    for (const cv::Point& at : contact)
+        pass = std::max(pass, ink.at<uchar>(at));
+    return pass >= std::min(palestCoreInk(ink, labels, a), palestCoreInk(ink, labels, b));
+}
+
+struct PieceAxis {
+    cv::Point2d centre;
+    double angle = 0.0;     // of the long axis, in radians
+    bool elongated = false; // whether it has a long axis at all
+};
+
+// The piece's centre and long axis, from its second moments.
+PieceAxis axisOf(const cv::Mat_<int>& labels, int label)
+{
+    const cv::Moments m = cv::moments(labels == label, true);
+    const double spread = std::hypot(m.mu20 - m.mu02, 2.0 * m.mu11);
+    const double major = m.mu20 + m.mu02 + spread;
+    const double minor = m.mu20 + m.mu02 - spread;
+    return {{m.m10 / m.m00, m.m01 / m.m00},
+            0.5 * std::atan2(2.0 * m.mu11, m.mu20 - m.mu02),
+            major >= kMinElongation * minor};
+}
+
+// How far apart two directions are, as lines (0 to pi/2).
+double turnBetween(double a, double b)
+{
+    const double turn = std::fmod(std::abs(a - b), CV_PI);
+    return std::min(turn, CV_PI - turn);
+}
+
+// Two pieces continue each other when at least one has a long axis and each that has one lies
+// along the line from one centre to the other: a pale band across a straight chromosome may dim
+// as deeply as a gap does. Two short pieces say nothing of a line.
+bool continueEachOther(const cv::Mat_<int>& labels, int a, int b)
+{
+    const PieceAxis first = axisOf(labels, a);
+    const PieceAxis second = axisOf(labels, b);
+    const cv::Point2d between = second.centre - first.centre;
+    const double line = std::atan2(between.y, between.x);
+    return (first.elongated || second.elongated) && (!first.elongated || turnBetween(first.angle, line) < kMaxTurn) &&
+           (!second.elongated || turnBetween(second.angle, line) < kMaxTurn);
 }
 
 double pieceWidth(const cv::Mat_<int>& labels, int label)
@@ -56,7 +141,8 @@ int rootOf(std::vector<int>& parent, int at)
 
 } // namespace
 
-std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const std::function<bool(const cv::Mat&)>& isOne)
+std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const cv::Mat& ink,
+                                    const std::function<bool(const cv::Mat&, bool)>& isOne)
 {
     const cv::Mat_<int>& labels = pieces.labels;
     const int count = pieces.count;
@@ -68,7 +154,7 @@ std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const std::functi
         parent[static_cast<std::size_t>(label)] = label;
     for (int a = 1; a <= count; ++a)
         for (int b = a + 1; b <= count; ++b) {
-            const double span = contactSpan(labels, a, b);
+            const double span = contactSpan(contactOf(labels, a, b));
             if (span == 0.0 ||
                 !isCutAcross(span, widths[static_cast<std::size_t>(a)], widths[static_cast<std::size_t>(b)]))
                 continue;
@@ -82,7 +168,9 @@ std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const std::functi
                 if (root == rootA || root == rootB)
                     joined.setTo(255, labels == label);
             }
-            if (isOne(joined))
+            const bool carried = stainCarriesAcross(ink, labels, a, b);
+            const bool runOn = continueEachOther(labels, a, b);
+            if ((carried || runOn) && isOne(joined, carried && runOn))
                 parent[static_cast<std::size_t>(rootB)] = rootA;
         }
     cv::Mat_<int> relabelled = labels.clone();

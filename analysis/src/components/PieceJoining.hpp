@@ -11,8 +11,11 @@ namespace chromosome_analyze {
 
 /// The pieces of a split, with two pieces joined again where they meet along a cut straight
 /// across, about as long as they are wide (a centromere or a pale band rather than a gap), as
-/// long as `isOne` takes the two together (a bbox-sized mask) for one chromosome. Bbox-sized
+/// long as either the stain of `ink` (bbox-sized, chromosomes bright) across the cut is no paler
+/// than the palest in the pieces' cores or the pieces run on in one line, and `isOne` takes the
+/// two together (a bbox-sized mask; true second when both hold) for one chromosome. Bbox-sized
 /// masks (255 inside), one per piece left.
-std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const std::function<bool(const cv::Mat&)>& isOne);
+std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const cv::Mat& ink,
+                                    const std::function<bool(const cv::Mat&, bool)>& isOne);
 
 } // namespace chromosome_analyze

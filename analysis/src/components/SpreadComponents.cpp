@@ -19,6 +19,9 @@ namespace {
 constexpr double kMinPieceShare = 0.3;
 // Pieces joined again are one chromosome no larger than this many typical ones.
 constexpr double kJoinedAreaShare = 1.5;
+// Pieces that run on in one line, the stain carried across the cut between them, are one
+// chromosome up to the size of the largest, about twice the typical one.
+constexpr double kSureJoinedAreaShare = 2.5;
 // The largest nucleus or heap searched for chromosomes touching it, in square typical widths: a
 // whole spread joined by a halo of stain, about a hundred chromosomes of up to 40 square widths.
 constexpr double kMaxSplitAreaFactor = 4000.0;
@@ -90,11 +93,12 @@ std::vector<ComponentFrame> framesOf(std::vector<Component> components)
     return frames;
 }
 
-// Two pieces taken together are one chromosome when, together, they would be judged one.
-bool looksLikeOne(const cv::Mat& joined, cv::Rect bbox, const SpreadScale& scale)
+// Two pieces taken together are one chromosome when, together, they would be judged one, no
+// larger than `areaShare` typical ones.
+bool looksLikeOne(const cv::Mat& joined, cv::Rect bbox, const SpreadScale& scale, double areaShare)
 {
     const ComponentFrame frame(componentFromMask(joined, bbox.tl(), 0));
-    return !mayHoldSeveral(frame.shape(), {scale.width, kJoinedAreaShare * scale.area, scale.rodArea}) &&
+    return !mayHoldSeveral(frame.shape(), {scale.width, areaShare * scale.area, scale.rodArea}) &&
            classifyPiece(frame, scale) == ComponentKind::Chromosome;
 }
 
@@ -113,7 +117,9 @@ std::vector<cv::Mat> splitMasks(const cv::Mat& ink, const Component& component, 
                        [&](const cv::Mat& piece) { return mayHoldOthers(piece, component.bbox, scale); });
     if (pieces.count < 2)
         return {component.mask};
-    return joinCutsAcross(pieces, [&](const cv::Mat& joined) { return looksLikeOne(joined, component.bbox, scale); });
+    return joinCutsAcross(pieces, ink(component.bbox), [&](const cv::Mat& joined, bool sure) {
+        return looksLikeOne(joined, component.bbox, scale, sure ? kSureJoinedAreaShare : kJoinedAreaShare);
+    });
 }
 
 std::vector<ComponentFrame> splitCandidates(const cv::Mat& ink, std::vector<ComponentFrame> frames, cv::Size frame,
@@ -161,8 +167,9 @@ std::vector<ComponentFrame> spreadComponents(const cv::Mat& ink, const cv::Mat& 
     const cv::Size frame = mask.size();
     const SpreadScale components = typicalScale(frames);
     std::vector<ComponentFrame> pieces = splitCandidates(ink, std::move(frames), frame, components);
-    const SpreadScale ofPieces = typicalScale(pieces);
-    const SpreadScale scale{components.width, ofPieces.area, ofPieces.rodArea};
+    // The pieces are judged against the typical piece: where the chromosomes lay in heaps, the
+    // components left whole are mostly specks, whose width would make every chromosome too wide.
+    const SpreadScale scale = typicalScale(pieces);
     const bool separated = backgroundArea(pieces) < kUnseparatedShare * frame.area();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         ComponentFrame& piece = pieces[i];

@@ -149,9 +149,25 @@ double halfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat_<float
 {
     std::vector<float> along;
     along.reserve(traced.size());
-    for (const cv::Point& p : traced)
+    std::vector<float> inside;
+    for (const cv::Point& p : traced) {
         along.push_back(distances(p));
-    return std::max(0.0, upperMedian(along) - kPixelCentreToEdge);
+        if (distances(p) > 0.0F)
+            inside.push_back(distances(p));
+    }
+    // An axis that runs mostly between sister chromatids lying apart (outside the mask) is read
+    // where it lies inside, or its half-width would be 0.
+    const std::vector<float>& read = 2 * inside.size() > along.size() || inside.empty() ? along : inside;
+    return std::max(0.0, upperMedian(read) - kPixelCentreToEdge);
+}
+
+// The largest distance from the traced axis to the outline, measured as halfWidthAlong is.
+double widestHalfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat_<float>& distances)
+{
+    float widest = 0.0F;
+    for (const cv::Point& p : traced)
+        widest = std::max(widest, distances(p));
+    return std::max(0.0, widest - kPixelCentreToEdge);
 }
 
 void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent, const LocalFrame& frame,
@@ -271,7 +287,7 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& co
     const AxisExtent extent = extentOf(traced, frame.mask);
     const double halfWidth = halfWidthAlong(traced, component.distances());
     result.halfWidth = halfWidth;
-    result.settings = searchSettingsFor(settings, halfWidth);
+    result.settings = searchSettingsFor(settings, halfWidth, widestHalfWidthAlong(traced, component.distances()));
     const std::vector<cv::Point> inside = withoutRepeats(insideImage(smoothed, frame.origin, grey.size()));
     ResampledChromosome straight = resampleAlong(
         frame.grey, frame.mask, centrelineThrough(inside, frame.mask, {extent.start.point, extent.end.point}),

@@ -1,7 +1,11 @@
 #include "measurement/MidlineGroove.hpp"
 
+#include "Median.hpp"
+
 #include <algorithm>
 #include <cmath>
+
+#include "AnalysisStop.hpp"
 
 namespace chromosome_analyze {
 
@@ -45,13 +49,6 @@ double maxBetween(const std::vector<double>& values, int from, int to)
     return *std::max_element(values.begin() + from, values.begin() + to + 1);
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t half = values.size() / 2;
-    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2.0;
-}
-
 } // namespace
 
 std::vector<double> midlineGrooves(const ResampledChromosome& straight, const std::vector<int>& rows,
@@ -67,6 +64,7 @@ std::vector<double> midlineGrooves(const ResampledChromosome& straight, const st
     const int rightEnd = std::min(last, centre + reach);
     std::vector<double> midline(rows.size(), 0.0);
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        stopPoint();
         const int row = std::clamp(rows[i], 0, straight.grey.rows - 1);
         const std::vector<double> ink = inkAcross(straight.grey, row, brightOnDark);
         midline[i] = meanBetween(ink, centre - kMidlineHalfColumns, centre + kMidlineHalfColumns);

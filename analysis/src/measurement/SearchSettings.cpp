@@ -13,7 +13,8 @@ namespace {
 // more surely than its stain does.
 constexpr double kSigmaPerHalfWidth = 2.5;
 // A cross-section must reach past the outline, or every width is capped at twice the reach and
-// the constriction is hidden; half as far again leaves room for bulging arms.
+// the constriction is hidden; half as far again as the widest point on the axis leaves room for
+// bulging arms and for normals that cross a bend obliquely.
 constexpr double kOffsetPerHalfWidth = 1.5;
 // Thin chromosomes still get weights and reach of a few pixels.
 constexpr double kSmallestSigma = 1.0;
@@ -23,12 +24,18 @@ constexpr int kSmallestOffset = 2;
 
 SearchSettings searchSettingsFor(const AnalysisSettings& settings, double halfWidth)
 {
+    return searchSettingsFor(settings, halfWidth, halfWidth);
+}
+
+SearchSettings searchSettingsFor(const AnalysisSettings& settings, double halfWidth, double widestHalfWidth)
+{
+    const double reachedHalfWidth = std::max(halfWidth, widestHalfWidth);
     SearchSettings search;
     search.windowPercent = settings.windowPercent;
     search.gaussMean = settings.gaussMean;
     search.gaussSigma = settings.gaussSigma.value_or(std::max(kSmallestSigma, kSigmaPerHalfWidth * halfWidth));
     search.maxOffset = settings.maxOffset.value_or(
-        std::max(kSmallestOffset, static_cast<int>(std::ceil(kOffsetPerHalfWidth * halfWidth))));
+        std::max(kSmallestOffset, static_cast<int>(std::ceil(kOffsetPerHalfWidth * reachedHalfWidth))));
     return search;
 }
 

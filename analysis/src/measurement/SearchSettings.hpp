@@ -8,4 +8,8 @@ namespace chromosome_analyze {
 /// what the user set is kept, sigma and reach not set grow with the half-width.
 SearchSettings searchSettingsFor(const AnalysisSettings& settings, double halfWidth);
 
+/// As above, with the reach grown past the chromosome's widest point as well: `widestHalfWidth`
+/// is the largest distance from its axis to its outline (pixels).
+SearchSettings searchSettingsFor(const AnalysisSettings& settings, double halfWidth, double widestHalfWidth);
+
 } // namespace chromosome_analyze

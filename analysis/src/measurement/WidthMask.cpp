@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "AnalysisStop.hpp"
+
 namespace chromosome_analyze {
 
 namespace {
@@ -31,9 +33,11 @@ InsideAndOutside split(const cv::Mat& grey, const cv::Mat& mask)
     const auto inside = static_cast<std::size_t>(cv::countNonZero(mask));
     values.inside.reserve(inside);
     values.outside.reserve(grey.total() - inside);
-    for (int y = 0; y < grey.rows; ++y)
+    for (int y = 0; y < grey.rows; ++y) {
+        stopPoint();
         for (int x = 0; x < grey.cols; ++x)
             (mask.at<uchar>(y, x) != 0 ? values.inside : values.outside).push_back(grey.at<uchar>(y, x));
+    }
     return values;
 }
 

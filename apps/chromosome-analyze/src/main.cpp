@@ -67,6 +67,8 @@ std::set<std::string> outputsToKeep(const std::vector<ImageJob>& jobs, bool resu
 
 int run(const RunOptions& options)
 {
+    // From the start, so that a signal while the inputs are listed still leaves a report.
+    stopOnSignals();
     const std::vector<ImageJob> jobs = makeJobs(expandInputs(options.inputs), options.mask, options.maskFolder);
     if (jobs.empty()) {
         std::cerr << "chromosome-analyze: no images found in the given folders\n";
@@ -93,7 +95,6 @@ int run(const RunOptions& options)
     // alone keeps them for its large filters.
     if (setup.workers > 1 || jobs.size() > 1)
         cv::setNumThreads(1);
-    stopOnSignals();
     AnalysisSettings settings = options.settings;
     settings.stop = &stopFlag();
     const RunOutcome outcome = runJobs(jobs, settings, setup);

@@ -248,7 +248,10 @@ TEST(ChromosomeMeasurement, XHasItsCentromereWhereItsChromatidsCross)
     ASSERT_TRUE(result.located());
     EXPECT_NEAR(result.centromericIndex, 0.5, 0.05);
     EXPECT_FALSE(result.terminal.has_value());
-    EXPECT_LE(cv::norm(result.first.point - cv::Point(60, 120)), 4.0) << result.first.point;
+    EXPECT_LE(cv::norm(result.centromere - cv::Point(60, 120)), 4.0) << result.centromere;
+    // The axis runs between the sisters, outside the mask: the half-width is read where it
+    // lies inside, at least a chromatid's (9 px strokes), not 0.
+    EXPECT_GE(result.halfWidth, 4.0);
 }
 
 TEST(ChromosomeMeasurement, VOfSingleChromatidsHasItsCentromereAtItsPoint)

@@ -159,6 +159,21 @@ TEST(Runner, PlantedSymlinksInTheOutputFolderAreNotFollowed)
     }
 }
 
+TEST(Runner, ImageOfTheLongestNameGetsEveryOutput)
+{
+    const auto dir = freshFolder("longest-name");
+    const auto outDir = freshFolder("longest-name-out");
+    const std::string stem(251, 'n'); // with ".png", as long as a file name may be
+    std::filesystem::create_symlink(SAMPLE_IMAGE, dir / (stem + ".png"));
+    const std::vector<ImageJob> jobs = makeJobs(expandInputs({dir.string()}), {});
+    EXPECT_EQ(exitCodeFor(run(jobs, outDir)), 0);
+    const std::string name = jobs.front().outputName;
+    for (const std::string& file : {imageReportFile(name), overlayFile(name), karyogramFile(name), pageDataFile(name)}) {
+        SCOPED_TRACE(file);
+        EXPECT_TRUE(std::filesystem::is_regular_file(outDir / file));
+    }
+}
+
 TEST(Runner, ProfilePlotsGoInTheImagesFolderWhichResumeKeeps)
 {
     const auto outDir = freshFolder("plots");

@@ -49,14 +49,28 @@ void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
                    DrawnImage& drawn)
 {
     ImageResult& result = drawn.result;
+    // A stop while the pictures are drawn gives the image up as one during its analysis does:
+    // what is not written yet is not, and --resume analyses it again.
+    const auto stopped = [&] {
+        if (stopAsked(settings.stop))
+            noteFailure(result, kStoppedError);
+        return stopAsked(settings.stop);
+    };
     if (settings.overlay) {
-        const std::string error = writeSpentPicture(outDir, overlayFile(result.outputName), drawOverlay(analysed.grey, result));
+        cv::Mat overlay = drawOverlay(analysed.grey, result, settings.stop);
+        if (stopped())
+            return;
+        const std::string error = writeSpentPicture(outDir, overlayFile(result.outputName), std::move(overlay));
         noteFailure(result, error);
         drawn.overlayWritten = error.empty();
     }
+    if (stopped())
+        return;
     if (settings.karyogram && wantsKaryogram(result))
         noteFailure(result, writePicture(outDir, karyogramFile(result.outputName),
                                          drawKaryogram(result, result.straightened).picture));
+    if (stopped())
+        return;
     if (settings.profiles) {
         const std::string error = writeProfilePlots(result, outDir);
         noteFailure(result, error);
