@@ -31,6 +31,7 @@ struct Splitting {
 double medianInk(const cv::Mat& ink, const cv::Mat& where)
 {
     std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(cv::countNonZero(where)));
     for (int y = 0; y < ink.rows; ++y)
         for (int x = 0; x < ink.cols; ++x)
             if (where.at<uchar>(y, x) != 0)
