@@ -93,6 +93,38 @@ std::vector<ComponentFrame> framesOf(std::vector<Component> components)
     return frames;
 }
 
+// A nucleus or a heap may have chromosomes touching it; what is far larger (the background) is
+// not worth the search.
+bool searchable(const ComponentShape& shape, const SpreadScale& scale)
+{
+    return shape.area <= kMaxSplitAreaFactor * scale.width * scale.width;
+}
+
+// The typical chromosome of a heap's cores: its pixels darker than the heap's median stain,
+// the halo that joins the chromosomes left out.
+SpreadScale coreScale(const cv::Mat& ink, const Component& heap, int minArea)
+{
+    const cv::Mat heapInk = ink(heap.bbox);
+    cv::Mat cores;
+    cv::compare(heapInk, medianInk(heapInk, heap.mask), cores, cv::CMP_GT);
+    cores &= heap.mask;
+    return typicalScale(framesOf(findComponents(cores, minArea)));
+}
+
+// The typical chromosome of the components; where none lies apart, specks set it, and the
+// largest heap, too large to be searched against it, holds the chromosomes: its cores set it.
+SpreadScale componentScale(const cv::Mat& ink, const std::vector<ComponentFrame>& frames, cv::Size frame, int minArea)
+{
+    const SpreadScale scale = typicalScale(frames);
+    const auto largest = std::max_element(frames.begin(), frames.end(),
+                                          [](const auto& a, const auto& b) { return a.shape().area < b.shape().area; });
+    if (largest == frames.end() || searchable(largest->shape(), scale) ||
+        screenComponent(largest->component(), largest->shape(), frame, scale.width) == ComponentKind::Background)
+        return scale;
+    const SpreadScale cores = coreScale(ink, largest->component(), minArea);
+    return searchable(largest->shape(), cores) ? cores : scale;
+}
+
 // Two pieces taken together are one chromosome when, together, they would be judged one, no
 // larger than `areaShare` typical ones.
 bool looksLikeOne(const cv::Mat& joined, cv::Rect bbox, const SpreadScale& scale, double areaShare)
@@ -129,11 +161,9 @@ std::vector<ComponentFrame> splitCandidates(const cv::Mat& ink, std::vector<Comp
     std::vector<ComponentFrame> pieces;
     for (ComponentFrame& m : frames) {
         const ComponentKind kind = screenComponent(m.component(), m.shape(), frame, scale.width);
-        // A nucleus or a heap may have chromosomes touching it; what is far larger (the
-        // background) is not worth the search.
         const bool splittable =
-            kind == ComponentKind::Chromosome || ((kind == ComponentKind::Nucleus || kind == ComponentKind::Cluster) &&
-                                                  m.shape().area <= kMaxSplitAreaFactor * scale.width * scale.width);
+            kind == ComponentKind::Chromosome ||
+            ((kind == ComponentKind::Nucleus || kind == ComponentKind::Cluster) && searchable(m.shape(), scale));
         // Only a component too large or too wide for one chromosome is split: a pale band or a
         // constriction of a single one can look like a gap as well.
         const std::vector<cv::Mat> split = splittable && worthSplitting(m.shape(), scale, spread)
@@ -165,7 +195,7 @@ std::vector<ComponentFrame> spreadComponents(const cv::Mat& ink, const cv::Mat& 
 {
     std::vector<ComponentFrame> frames = framesOf(findComponents(mask, minArea));
     const cv::Size frame = mask.size();
-    const SpreadScale components = typicalScale(frames);
+    const SpreadScale components = componentScale(ink, frames, frame, minArea);
     std::vector<ComponentFrame> pieces = splitCandidates(ink, std::move(frames), frame, components);
     // The pieces are judged against the typical piece: where the chromosomes lay in heaps, the
     // components left whole are mostly specks, whose width would make every chromosome too wide.
