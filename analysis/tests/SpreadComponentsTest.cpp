@@ -270,8 +270,9 @@ TEST(SpreadComponents, HeapTooLargeForTheSpecksWidthIsSplitByItsCores)
 {
     // No chromosome lies apart: they all lie in one wide halo of stain, beside specks that set
     // the components' width so small that the heap would be far too large to search. The
-    // chromosomes the heap's own cores show set the width it is split by.
-    constexpr int kColumns = 8, kRows = 4, kSpecks = 12, kSpeckRadius = 1, kSpeckArea = 4;
+    // chromosomes the heap's own cores show set the width it is split by, and the specks, more
+    // than the pieces, do not set the width the pieces are judged by.
+    constexpr int kColumns = 8, kRows = 4, kSpecks = 40, kSpeckRadius = 1, kSpeckArea = 4;
     std::vector<Bar> rods;
     for (int row = 0; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column)
@@ -279,7 +280,8 @@ TEST(SpreadComponents, HeapTooLargeForTheSpecksWidthIsSplitByItsCores)
     Spread spread({350, 360});
     const std::vector<cv::Mat> shapes = addHeap(spread, rods, 12);
     for (int i = 0; i < kSpecks; ++i)
-        spread.addDisc({15 + 28 * i, 345}, kSpeckRadius);
+        spread.addDisc({10 + 8 * i, 345}, kSpeckRadius);
     const std::vector<Component> components = judged(spread.ink(), spread.mask(), kSpeckArea);
-    holdingApart(components, shapes);
+    for (const Component* found : holdingApart(components, shapes))
+        EXPECT_EQ(found->kind, ComponentKind::Chromosome) << found->bbox;
 }

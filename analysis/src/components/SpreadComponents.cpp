@@ -1,6 +1,7 @@
 #include "components/SpreadComponents.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "AnalysisStop.hpp"
@@ -66,12 +67,13 @@ bool worthSplitting(const ComponentShape& shape, const SpreadScale& scale, bool 
     return mayHoldSeveral(shape, scale) || (spread && shape.area > kSpreadSplitAreaShare * scale.area);
 }
 
-// The typical chromosome of the spread's components, and the typical area of those that are rods.
-SpreadScale typicalScale(const std::vector<ComponentFrame>& frames)
+// The typical chromosome of the spread's components, and the typical area of those that are rods;
+// specks against `against` left out.
+SpreadScale typicalScale(const std::vector<ComponentFrame>& frames, const SpreadScale& against = {})
 {
     std::vector<ComponentShape> shapes, rods;
     for (const ComponentFrame& frame : frames)
-        if (frame.component().kind == ComponentKind::Chromosome) {
+        if (frame.component().kind == ComponentKind::Chromosome && !isSpeck(frame.shape(), against)) {
             shapes.push_back(frame.shape());
             if (!isRoundBlob(frame.shape()))
                 rods.push_back(frame.shape());
@@ -111,18 +113,21 @@ SpreadScale coreScale(const cv::Mat& ink, const Component& heap, int minArea)
     return typicalScale(framesOf(findComponents(cores, minArea)));
 }
 
-// The typical chromosome of the components; where none lies apart, specks set it, and the
-// largest heap, too large to be searched against it, holds the chromosomes: its cores set it.
-SpreadScale componentScale(const cv::Mat& ink, const std::vector<ComponentFrame>& frames, cv::Size frame, int minArea)
+// Where no chromosome lies apart, specks set the components' typical chromosome `scale`, and the
+// largest heap, too large to be searched against it, holds the chromosomes: their scale, which
+// its cores show; none otherwise.
+std::optional<SpreadScale> heapCoreScale(const cv::Mat& ink, const std::vector<ComponentFrame>& frames, cv::Size frame,
+                                         int minArea, const SpreadScale& scale)
 {
-    const SpreadScale scale = typicalScale(frames);
     const auto largest = std::max_element(frames.begin(), frames.end(),
                                           [](const auto& a, const auto& b) { return a.shape().area < b.shape().area; });
     if (largest == frames.end() || searchable(largest->shape(), scale) ||
         screenComponent(largest->component(), largest->shape(), frame, scale.width) == ComponentKind::Background)
-        return scale;
+        return std::nullopt;
     const SpreadScale cores = coreScale(ink, largest->component(), minArea);
-    return searchable(largest->shape(), cores) ? cores : scale;
+    if (!searchable(largest->shape(), cores))
+        return std::nullopt;
+    return cores;
 }
 
 // Two pieces taken together are one chromosome when, together, they would be judged one, no
@@ -195,11 +200,13 @@ std::vector<ComponentFrame> spreadComponents(const cv::Mat& ink, const cv::Mat& 
 {
     std::vector<ComponentFrame> frames = framesOf(findComponents(mask, minArea));
     const cv::Size frame = mask.size();
-    const SpreadScale components = componentScale(ink, frames, frame, minArea);
+    const std::optional<SpreadScale> cores = heapCoreScale(ink, frames, frame, minArea, typicalScale(frames));
+    const SpreadScale components = cores ? *cores : typicalScale(frames);
     std::vector<ComponentFrame> pieces = splitCandidates(ink, std::move(frames), frame, components);
     // The pieces are judged against the typical piece: where the chromosomes lay in heaps, the
     // components left whole are mostly specks, whose width would make every chromosome too wide.
-    const SpreadScale scale = typicalScale(pieces);
+    // Where they outnumbered the heaps' pieces too, they are left out.
+    const SpreadScale scale = typicalScale(pieces, cores ? *cores : SpreadScale{});
     const bool separated = backgroundArea(pieces) < kUnseparatedShare * frame.area();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         ComponentFrame& piece = pieces[i];
