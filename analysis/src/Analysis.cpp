@@ -19,17 +19,6 @@ constexpr const char* kMaskNotFitting = "the mask is not 8-bit single-channel of
 constexpr const char* kTransparencyNotFitting =
     "the transparent pixels are not 8-bit single-channel of the image's size";
 constexpr const char* kNoChromosome = "no chromosome found";
-constexpr const char* kStopped = "not analysed: the run was stopped while the image was analysed";
-
-// The image with chromosomes bright, whatever their polarity.
-cv::Mat inkOf(const cv::Mat& grey, bool brightOnDark)
-{
-    if (brightOnDark)
-        return grey;
-    cv::Mat ink;
-    cv::bitwise_not(grey, ink);
-    return ink;
-}
 
 // A component that is not one chromosome is reported with its kind and outline, untraced.
 ChromosomeResult describeUnanalysed(const Component& component)
@@ -100,7 +89,7 @@ AnalysisResult analyseReadable(AnalysisResult result, const cv::Mat& grey, const
     const cv::Mat chromosomes = chromosomeMask(grey, mask, bright, transparent);
     stopPoint();
     const std::vector<ComponentFrame> frames =
-        inReadingOrder(spreadComponents(inkOf(grey, bright), chromosomes, settings.minArea));
+        inReadingOrder(spreadComponents(grey, bright, chromosomes, settings.minArea));
     // What was found is listed even when none of it is a chromosome, so that the report says
     // what the image held instead.
     if (!holdsChromosome(frames))
@@ -129,7 +118,7 @@ AnalysisResult analysePixels(const cv::Mat& grey, const cv::Mat& mask, const Ana
     try {
         return analyseReadable(result, grey, mask, settings, transparent);
     } catch (const AnalysisStopped&) {
-        return failed(result, kStopped);
+        return failed(result, kStoppedError);
     }
 }
 

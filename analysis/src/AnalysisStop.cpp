@@ -14,7 +14,7 @@ AnalysisStopScope::~AnalysisStopScope() { currentFlag = previous; }
 
 void stopPoint()
 {
-    if (currentFlag != nullptr && currentFlag->load(std::memory_order_relaxed))
+    if (stopAsked(currentFlag))
         throw AnalysisStopped{};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <atomic>
+#include <analysis/Settings.hpp>
 
 namespace chromosome_analyze {
 

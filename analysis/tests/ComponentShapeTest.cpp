@@ -2,6 +2,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "NoiseImage.hpp"
 #include "components/ComponentShape.hpp"
 
 using namespace chromosome_analyze;
@@ -46,4 +47,32 @@ TEST(ComponentShape, DistanceMapCountsBeyondTheEdgeAsOutside)
     EXPECT_FLOAT_EQ(distances(0, 0), 1.0F);
     EXPECT_FLOAT_EQ(distances(1, 2), 2.0F);
     EXPECT_FLOAT_EQ(distances(1, 0), 1.0F);
+}
+
+TEST(ComponentShape, SolidityEqualsTheOneFromTheHullOfEveryPixel)
+{
+    // Shapes whose hull has edges along rows, columns and slants, with pixels on them.
+    cv::Mat rectangle = cv::Mat::zeros(30, 40, CV_8UC1);
+    rectangle(cv::Rect(3, 4, 30, 20)).setTo(255);
+    cv::Mat turned = cv::Mat::zeros(80, 80, CV_8UC1);
+    cv::Point2f corners[4];
+    cv::RotatedRect(cv::Point2f(40, 40), cv::Size2f(60, 25), 30).points(corners);
+    std::vector<cv::Point> polygon(corners, corners + 4);
+    cv::fillConvexPoly(turned, polygon, 255);
+    cv::Mat ellipse = cv::Mat::zeros(90, 120, CV_8UC1);
+    cv::ellipse(ellipse, cv::Point(60, 45), cv::Size(50, 30), 20, 0, 360, 255, -1);
+    cv::Mat line = cv::Mat::zeros(5, 20, CV_8UC1);
+    line.row(2).setTo(255);
+    cv::Mat diamond = (cv::Mat_<uchar>(3, 3) << 0, 255, 0, 255, 0, 255, 0, 255, 0);
+    const cv::Mat masks[] = {rectangle, turned, ellipse, line, diamond, line.t(), noiseImage(64, 3), noiseImage(64, 8)};
+    for (std::size_t i = 0; i < std::size(masks); ++i) {
+        SCOPED_TRACE(i);
+        const cv::Mat& mask = masks[i];
+        std::vector<cv::Point> inside, hull;
+        cv::findNonZero(mask, inside);
+        cv::convexHull(inside, hull);
+        const double area = cv::countNonZero(mask);
+        const double expected = std::min(1.0, area / (cv::contourArea(hull) + cv::arcLength(hull, true) / 2.0 + 1.0));
+        EXPECT_EQ(measureShape(mask, outlineDistanceMap(mask)).solidity, expected);
+    }
 }

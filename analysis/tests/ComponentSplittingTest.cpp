@@ -39,7 +39,7 @@ TEST(ComponentSplitting, TouchingBarsFallApartAndOneBarDoesNot)
         SCOPED_TRACE(c.name);
         const Component component = wholeMask(c.spread.mask());
         const PieceLabels pieces =
-            splitComponent(c.spread.ink(), component, kMinPieceArea, [](const cv::Mat&) { return false; });
+            splitComponent(c.spread.ink()(component.bbox), component, kMinPieceArea, [](const cv::Mat&) { return false; });
         EXPECT_EQ(pieces.count, c.pieces);
         EXPECT_EQ(pieceMasks(pieces).size(), static_cast<std::size_t>(c.pieces));
         // Every pixel of the component goes to a piece.

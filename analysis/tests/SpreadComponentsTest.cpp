@@ -14,10 +14,11 @@ namespace {
 
 constexpr int kMinArea = 20;
 
-std::vector<Component> judged(const cv::Mat& ink, const cv::Mat& mask, int minArea = kMinArea)
+std::vector<Component> judged(const cv::Mat& grey, const cv::Mat& mask, bool brightOnDark = true,
+                              int minArea = kMinArea)
 {
     std::vector<Component> components;
-    for (const ComponentFrame& frame : spreadComponents(ink, mask, minArea))
+    for (const ComponentFrame& frame : spreadComponents(grey, brightOnDark, mask, minArea))
         components.push_back(frame.component());
     return components;
 }
@@ -78,6 +79,14 @@ TEST(SpreadComponents, TouchingChromosomesAreSplitInTwo)
         // Each piece is the one chromosome: little of the other lies in it.
         EXPECT_LT(cv::countNonZero(second(a->bbox) & a->mask), cv::countNonZero(first) / 10);
         EXPECT_LT(cv::countNonZero(first(b->bbox) & b->mask), cv::countNonZero(second) / 10);
+        // Dark on light, the same spread comes apart the same way.
+        const cv::Mat darkOnLight = 255 - spread.ink();
+        const std::vector<Component> dark = judged(darkOnLight, spread.mask(), false);
+        ASSERT_EQ(dark.size(), components.size());
+        for (std::size_t i = 0; i < dark.size(); ++i) {
+            EXPECT_EQ(dark[i].bbox, components[i].bbox);
+            EXPECT_EQ(cv::countNonZero(dark[i].mask != components[i].mask), 0);
+        }
     }
 }
 
@@ -281,7 +290,7 @@ TEST(SpreadComponents, HeapTooLargeForTheSpecksWidthIsSplitByItsCores)
     const std::vector<cv::Mat> shapes = addHeap(spread, rods, 12);
     for (int i = 0; i < kSpecks; ++i)
         spread.addDisc({10 + 8 * i, 345}, kSpeckRadius);
-    const std::vector<Component> components = judged(spread.ink(), spread.mask(), kSpeckArea);
+    const std::vector<Component> components = judged(spread.ink(), spread.mask(), true, kSpeckArea);
     for (const Component* found : holdingApart(components, shapes))
         EXPECT_EQ(found->kind, ComponentKind::Chromosome) << found->bbox;
 }

@@ -36,6 +36,9 @@ struct PolarityDecision {
 /// "bright" or "dark".
 ANALYSIS_EXPORT const char* polarityName(bool bright);
 
+/// The error of an image given up because its stop flag (AnalysisSettings::stop) was set.
+inline constexpr const char* kStoppedError = "not analysed: the run was stopped while the image was analysed";
+
 /// What the analysis of one image found; `error` is set when it could not be analysed at all
 /// ("no chromosome found" still lists what the image held instead).
 struct AnalysisResult {

@@ -17,6 +17,12 @@ constexpr double kMaxSigma = kMaxOffsetLimit;
 /// Images with more pixels are refused unless --max-pixels says otherwise.
 constexpr std::int64_t kDefaultMaxPixels = 100'000'000;
 
+/// A flag that, once it holds true, asks the work under way to give up; null: never.
+using StopFlag = const std::atomic<bool>*;
+
+/// True once `stop` holds true.
+inline bool stopAsked(StopFlag stop) { return stop != nullptr && stop->load(std::memory_order_relaxed); }
+
 /// Which way round the chromosomes are: read from each image unless forced.
 enum class Polarity { Automatic, Bright, Dark };
 
@@ -37,7 +43,7 @@ struct AnalysisSettings {
     /// Once it holds true the analysis under way gives up and reports the image as not analysed
     /// (none: never); read between the stages and in every loop that grows with the image. The
     /// flag must outlive the call.
-    const std::atomic<bool>* stop = nullptr;
+    StopFlag stop = nullptr;
 };
 
 /// The settings one chromosome's centromere search runs with.

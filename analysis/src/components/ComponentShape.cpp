@@ -1,21 +1,43 @@
 #include "components/ComponentShape.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include <opencv2/imgproc.hpp>
 
+#include "AnalysisStop.hpp"
 #include "StageCounts.hpp"
 
 namespace chromosome_analyze {
 
 namespace {
 
+// The first and last pixel of each row: every corner of the convex hull is one of them (the hull
+// keeps no point along an edge), so their hull is that of all pixels, point for point, at a
+// fraction of the cost on a large component.
+std::vector<cv::Point> hullCandidates(const cv::Mat& mask)
+{
+    const auto inside = [](uchar value) { return value != 0; };
+    std::vector<cv::Point> candidates;
+    for (int y = 0; y < mask.rows; ++y) {
+        stopPoint();
+        const uchar* row = mask.ptr<uchar>(y);
+        const uchar* end = row + mask.cols;
+        const uchar* first = std::find_if(row, end, inside);
+        if (first == end)
+            continue;
+        const uchar* last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first), inside).base() - 1;
+        candidates.emplace_back(static_cast<int>(first - row), y);
+        if (last != first)
+            candidates.emplace_back(static_cast<int>(last - row), y);
+    }
+    return candidates;
+}
+
 double solidityOf(const cv::Mat& mask, double area)
 {
-    std::vector<cv::Point> inside;
-    cv::findNonZero(mask, inside);
     std::vector<cv::Point> hull;
-    cv::convexHull(inside, hull);
+    cv::convexHull(hullCandidates(mask), hull);
     // A hull through pixel centres misses half a pixel all round; count the outline pixels too.
     const double hullArea = cv::contourArea(hull) + cv::arcLength(hull, true) / 2.0 + 1.0;
     return std::min(1.0, area / hullArea);

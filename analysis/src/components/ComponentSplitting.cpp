@@ -150,11 +150,11 @@ cv::Mat_<int> growCores(const Splitting& splitting, const std::vector<cv::Mat>& 
 
 } // namespace
 
-PieceLabels splitComponent(const cv::Mat& ink, const Component& component, double minPieceArea,
+PieceLabels splitComponent(const cv::Mat& inkBox, const Component& component, double minPieceArea,
                            const std::function<bool(const cv::Mat&)>& holdsSeveral)
 {
-    const Splitting splitting{ink(component.bbox), component.mask, outlineLevelOf(ink(component.bbox), component.mask),
-                              minPieceArea, holdsSeveral};
+    const Splitting splitting{inkBox, component.mask, outlineLevelOf(inkBox, component.mask), minPieceArea,
+                              holdsSeveral};
     std::vector<cv::Mat> cores;
     collectCores(splitting, component.mask, static_cast<int>(splitting.outlineLevel), cores);
     if (cores.size() < 2)

@@ -19,13 +19,14 @@ struct PieceLabels {
 double medianInk(const cv::Mat& ink, const cv::Mat& where);
 
 /// Splits `component` into the chromosomes it holds, where the ink between them falls nearly to
-/// the component's outline level. `ink` is the whole image with chromosomes bright. The
+/// the component's outline level. `inkBox` is the component's bbox of the image with chromosomes
+/// bright. The
 /// threshold is raised until the component falls apart into pieces of at least `minPieceArea`
 /// pixels; when that happens low (see kGapDepth), the pieces are split again in turn, and the
 /// pieces found grow back over the whole component, brightest pixels first. One piece when
 /// nothing splits. A piece that `holdsSeveral` (given its bbox-sized mask) may still hold has its
 /// gaps measured from the level where it came apart rather than from the outline.
-PieceLabels splitComponent(const cv::Mat& ink, const Component& component, double minPieceArea,
+PieceLabels splitComponent(const cv::Mat& inkBox, const Component& component, double minPieceArea,
                            const std::function<bool(const cv::Mat&)>& holdsSeveral);
 
 /// One bbox-sized mask (255 inside) per used label of `pieces`, in label order.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "AnalysisStop.hpp"
 #include "UnionFind.hpp"
 
 namespace chromosome_analyze {
@@ -18,6 +19,7 @@ std::vector<PixelRun> runsOf(const cv::Mat& mask, std::vector<std::size_t>& rowS
     std::vector<PixelRun> runs;
     rowStarts.assign(static_cast<std::size_t>(mask.rows) + 1, 0);
     for (int y = 0; y < mask.rows; ++y) {
+        stopPoint();
         rowStarts[static_cast<std::size_t>(y)] = runs.size();
         const uchar* row = mask.ptr<uchar>(y);
         for (int x = 0; x < mask.cols;) {

@@ -16,6 +16,12 @@ namespace chromosome_analyze {
 
 namespace {
 
+// The grey image the components lie in and the polarity of its chromosomes.
+struct GreyImage {
+    const cv::Mat& grey;
+    bool brightOnDark;
+};
+
 // The smallest piece a split may leave, in square typical widths: a short chromosome's core.
 constexpr double kMinPieceShare = 0.3;
 // Pieces joined again are one chromosome no larger than this many typical ones.
@@ -95,6 +101,17 @@ std::vector<ComponentFrame> framesOf(std::vector<Component> components)
     return frames;
 }
 
+// The `box` of the image with chromosomes bright, whatever their polarity: only the boxes of
+// the components that are split are ever inverted.
+cv::Mat inkWithin(const GreyImage& image, cv::Rect box)
+{
+    if (image.brightOnDark)
+        return image.grey(box);
+    cv::Mat ink;
+    cv::bitwise_not(image.grey(box), ink);
+    return ink;
+}
+
 // A nucleus or a heap may have chromosomes touching it; what is far larger (the background) is
 // not worth the search.
 bool searchable(const ComponentShape& shape, const SpreadScale& scale)
@@ -104,9 +121,9 @@ bool searchable(const ComponentShape& shape, const SpreadScale& scale)
 
 // The typical chromosome of a heap's cores: its pixels darker than the heap's median stain,
 // the halo that joins the chromosomes left out.
-SpreadScale coreScale(const cv::Mat& ink, const Component& heap, int minArea)
+SpreadScale coreScale(const GreyImage& image, const Component& heap, int minArea)
 {
-    const cv::Mat heapInk = ink(heap.bbox);
+    const cv::Mat heapInk = inkWithin(image, heap.bbox);
     cv::Mat cores;
     cv::compare(heapInk, medianInk(heapInk, heap.mask), cores, cv::CMP_GT);
     cores &= heap.mask;
@@ -116,15 +133,15 @@ SpreadScale coreScale(const cv::Mat& ink, const Component& heap, int minArea)
 // Where no chromosome lies apart, specks set the components' typical chromosome `scale`, and the
 // largest heap, too large to be searched against it, holds the chromosomes: their scale, which
 // its cores show; none otherwise.
-std::optional<SpreadScale> heapCoreScale(const cv::Mat& ink, const std::vector<ComponentFrame>& frames, cv::Size frame,
-                                         int minArea, const SpreadScale& scale)
+std::optional<SpreadScale> heapCoreScale(const GreyImage& image, const std::vector<ComponentFrame>& frames,
+                                         cv::Size frame, int minArea, const SpreadScale& scale)
 {
     const auto largest = std::max_element(frames.begin(), frames.end(),
                                           [](const auto& a, const auto& b) { return a.shape().area < b.shape().area; });
     if (largest == frames.end() || searchable(largest->shape(), scale) ||
         screenComponent(largest->component(), largest->shape(), frame, scale.width) == ComponentKind::Background)
         return std::nullopt;
-    const SpreadScale cores = coreScale(ink, largest->component(), minArea);
+    const SpreadScale cores = coreScale(image, largest->component(), minArea);
     if (!searchable(largest->shape(), cores))
         return std::nullopt;
     return cores;
@@ -147,19 +164,20 @@ bool mayHoldOthers(const cv::Mat& piece, cv::Rect bbox, const SpreadScale& scale
 }
 
 // The masks of the chromosomes `component` holds; the mask itself when nothing splits.
-std::vector<cv::Mat> splitMasks(const cv::Mat& ink, const Component& component, const SpreadScale& scale)
+std::vector<cv::Mat> splitMasks(const GreyImage& image, const Component& component, const SpreadScale& scale)
 {
+    const cv::Mat ink = inkWithin(image, component.bbox);
     const PieceLabels pieces =
         splitComponent(ink, component, kMinPieceShare * scale.width * scale.width,
                        [&](const cv::Mat& piece) { return mayHoldOthers(piece, component.bbox, scale); });
     if (pieces.count < 2)
         return {component.mask};
-    return joinCutsAcross(pieces, ink(component.bbox), [&](const cv::Mat& joined, bool sure) {
+    return joinCutsAcross(pieces, ink, [&](const cv::Mat& joined, bool sure) {
         return looksLikeOne(joined, component.bbox, scale, sure ? kSureJoinedAreaShare : kJoinedAreaShare);
     });
 }
 
-std::vector<ComponentFrame> splitCandidates(const cv::Mat& ink, std::vector<ComponentFrame> frames, cv::Size frame,
+std::vector<ComponentFrame> splitCandidates(const GreyImage& image, std::vector<ComponentFrame> frames, cv::Size frame,
                                             const SpreadScale& scale)
 {
     const bool spread = isSpread(frames);
@@ -172,7 +190,7 @@ std::vector<ComponentFrame> splitCandidates(const cv::Mat& ink, std::vector<Comp
         // Only a component too large or too wide for one chromosome is split: a pale band or a
         // constriction of a single one can look like a gap as well.
         const std::vector<cv::Mat> split = splittable && worthSplitting(m.shape(), scale, spread)
-                                               ? splitMasks(ink, m.component(), scale)
+                                               ? splitMasks(image, m.component(), scale)
                                                : std::vector<cv::Mat>{m.component().mask};
         if (split.size() == 1) {
             m.setKind(kind);
@@ -196,13 +214,14 @@ double backgroundArea(const std::vector<ComponentFrame>& pieces)
 
 } // namespace
 
-std::vector<ComponentFrame> spreadComponents(const cv::Mat& ink, const cv::Mat& mask, int minArea)
+std::vector<ComponentFrame> spreadComponents(const cv::Mat& grey, bool brightOnDark, const cv::Mat& mask, int minArea)
 {
     std::vector<ComponentFrame> frames = framesOf(findComponents(mask, minArea));
     const cv::Size frame = mask.size();
-    const std::optional<SpreadScale> cores = heapCoreScale(ink, frames, frame, minArea, typicalScale(frames));
+    const GreyImage image{grey, brightOnDark};
+    const std::optional<SpreadScale> cores = heapCoreScale(image, frames, frame, minArea, typicalScale(frames));
     const SpreadScale components = cores ? *cores : typicalScale(frames);
-    std::vector<ComponentFrame> pieces = splitCandidates(ink, std::move(frames), frame, components);
+    std::vector<ComponentFrame> pieces = splitCandidates(image, std::move(frames), frame, components);
     // The pieces are judged against the typical piece: where the chromosomes lay in heaps, the
     // components left whole are mostly specks, whose width would make every chromosome too wide.
     // Where they outnumbered the heaps' pieces too, they are left out.

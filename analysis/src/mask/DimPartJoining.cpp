@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "AnalysisStop.hpp"
 #include "UnionFind.hpp"
 
 namespace chromosome_analyze {
@@ -71,7 +72,8 @@ private:
     // Each pixel joins its neighbours of the same class to the left and in the row above.
     void joinNeighbours()
     {
-        for (int y = 0; y < signal_.rows; ++y)
+        for (int y = 0; y < signal_.rows; ++y) {
+            stopPoint();
             for (int x = 0; x < signal_.cols; ++x) {
                 const PixelClass pixelClass = classAt(x, y);
                 if (pixelClass == PixelClass::None)
@@ -86,20 +88,29 @@ private:
                     if (classAt(nx, y - 1) == pixelClass)
                         join(pixel, static_cast<Index>(indexOf(nx, y - 1)));
             }
+        }
     }
 
     // In raster order a pixel's parent is numbered or points at its root already.
     void number()
     {
-        for (std::size_t pixel = 0; pixel < parent_.size(); ++pixel) {
-            const Index up = parent_[pixel];
-            if (up == kNone)
-                continue;
-            if (static_cast<std::size_t>(up) == pixel)
-                parent_[pixel] = -static_cast<Index>(count_++) - 2;
-            else if (parent_[static_cast<std::size_t>(up)] >= 0)
-                parent_[pixel] = parent_[static_cast<std::size_t>(up)];
+        for (int y = 0; y < signal_.rows; ++y) {
+            stopPoint();
+            const std::size_t rowEnd = indexOf(0, y) + static_cast<std::size_t>(signal_.cols);
+            for (std::size_t pixel = indexOf(0, y); pixel < rowEnd; ++pixel)
+                numberPixel(pixel);
         }
+    }
+
+    void numberPixel(std::size_t pixel)
+    {
+        const Index up = parent_[pixel];
+        if (up == kNone)
+            return;
+        if (static_cast<std::size_t>(up) == pixel)
+            parent_[pixel] = -static_cast<Index>(count_++) - 2;
+        else if (parent_[static_cast<std::size_t>(up)] >= 0)
+            parent_[pixel] = parent_[static_cast<std::size_t>(up)];
     }
 
     const cv::Mat& signal_;
@@ -113,7 +124,8 @@ private:
 template <typename Index> std::vector<int> partsTouched(const Regions<Index>& regions, const cv::Mat& signal)
 {
     std::vector<int> touched(regions.count(), kNoPart);
-    for (int y = 0; y < signal.rows; ++y)
+    for (int y = 0; y < signal.rows; ++y) {
+        stopPoint();
         for (int x = 0; x < signal.cols; ++x) {
             if (regions.classAt(x, y) != PixelClass::Dim)
                 continue;
@@ -127,6 +139,7 @@ template <typename Index> std::vector<int> partsTouched(const Regions<Index>& re
                         part = part == kNoPart ? seed : kSeveralParts;
                 }
         }
+    }
     return touched;
 }
 
@@ -135,6 +148,7 @@ template <typename Index> void markWith(const cv::Mat& signal, MaskLevels levels
     const Regions<Index> regions(signal, levels);
     const std::vector<int> touched = partsTouched(regions, signal);
     for (int y = 0; y < signal.rows; ++y) {
+        stopPoint();
         uchar* row = mask.ptr<uchar>(y);
         for (int x = 0; x < signal.cols; ++x) {
             const PixelClass pixelClass = regions.classAt(x, y);

@@ -7,6 +7,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "AnalysisStop.hpp"
 #include "mask/DimPartJoining.hpp"
 
 namespace chromosome_analyze {
@@ -48,6 +49,7 @@ SplitHistograms histogramsOf(const cv::Mat& signal, int split)
 {
     std::array<std::size_t, kLevels> counts{};
     for (int y = 0; y < signal.rows; ++y) {
+        stopPoint();
         const uchar* row = signal.ptr<uchar>(y);
         for (int x = 0; x < signal.cols; ++x)
             ++counts[row[x]];
@@ -106,6 +108,7 @@ double backgroundNoise(const cv::Mat& grey, const cv::Mat& signal, int split)
     std::array<std::size_t, kLevels> differences{};
     std::size_t count = 0;
     for (int y = 0; y < grey.rows; ++y) {
+        stopPoint();
         const uchar* greyRow = grey.ptr<uchar>(y);
         const uchar* signalRow = signal.ptr<uchar>(y);
         for (int x = 1; x < grey.cols; ++x)
@@ -134,8 +137,10 @@ cv::Mat deriveMask(const cv::Mat& grey, bool brightOnDark)
     // Chromosomes bright from here on. A median of the inverted pixels is the inverted median.
     cv::Mat signal;
     cv::medianBlur(grey, signal, kDenoiseAperture);
+    stopPoint();
     if (!brightOnDark)
         cv::bitwise_not(signal, signal);
+    stopPoint();
     // Otsu's split is all that is kept of the thresholded picture, whose storage becomes the mask.
     cv::Mat mask;
     const int split = static_cast<int>(cv::threshold(signal, mask, 0, kInside, cv::THRESH_BINARY | cv::THRESH_OTSU));

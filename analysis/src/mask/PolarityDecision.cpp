@@ -2,6 +2,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "AnalysisStop.hpp"
+
 namespace chromosome_analyze {
 
 namespace {
@@ -29,13 +31,16 @@ Sides sidesOf(const cv::Mat& grey)
     Sides sides;
     cv::Mat light;
     sides.split = cv::threshold(grey, light, 0, kOtsuMaximum, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    stopPoint();
     const int lightCount = cv::countNonZero(light);
     sides.lightShare = static_cast<double>(lightCount) / static_cast<double>(grey.total());
     if (lightCount > 0)
         sides.lightMean = cv::mean(grey, light)[0];
+    stopPoint();
     if (lightCount < static_cast<int>(grey.total())) {
         cv::Mat dark;
         cv::bitwise_not(light, dark);
+        stopPoint();
         sides.darkMean = cv::mean(grey, dark)[0];
     }
     return sides;

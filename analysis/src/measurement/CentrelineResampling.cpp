@@ -6,6 +6,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "AnalysisStop.hpp"
+
 namespace chromosome_analyze {
 
 namespace {
@@ -19,6 +21,8 @@ constexpr int kDirectionReach = 3;
 constexpr double kOutlineStep = 0.25;
 constexpr double kMaskThreshold = 127.0;
 constexpr double kMaskInside = 255.0;
+// Rows of the straightened picture resampled at once between stop points.
+constexpr int kRemapBandRows = 256;
 
 bool insideMask(const cv::Mat& mask, cv::Point2d at)
 {
@@ -149,6 +153,7 @@ ResampledChromosome resampleAlong(const cv::Mat& grey, const cv::Mat& mask, cons
     const int rows = static_cast<int>(centreline.size());
     cv::Mat_<float> mapX(rows, columns), mapY(rows, columns);
     for (int row = 0; row < rows; ++row) {
+        stopPoint();
         const cv::Point2d centre = centreline[static_cast<std::size_t>(row)];
         const cv::Point2d normal = normalAt(centreline, static_cast<std::size_t>(row));
         for (int column = 0; column < columns; ++column) {
@@ -157,10 +162,20 @@ ResampledChromosome resampleAlong(const cv::Mat& grey, const cv::Mat& mask, cons
             mapY(row, column) = static_cast<float>(centre.y + normal.y * across);
         }
     }
-    cv::remap(grey, straight.grey, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    straight.grey.create(rows, columns, CV_8UC1);
     const cv::Mat binary = mask != 0;
-    cv::Mat interpolated;
-    cv::remap(binary, interpolated, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+    cv::Mat interpolated(rows, columns, CV_8UC1);
+    // Each output pixel depends on its own map entry alone, so bands of rows give the same
+    // pixels as one call, and a stop is honoured between them.
+    for (int first = 0; first < rows; first += kRemapBandRows) {
+        stopPoint();
+        const cv::Range band(first, std::min(rows, first + kRemapBandRows));
+        cv::Mat greyBand = straight.grey.rowRange(band);
+        cv::Mat maskBand = interpolated.rowRange(band);
+        cv::remap(grey, greyBand, mapX.rowRange(band), mapY.rowRange(band), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        cv::remap(binary, maskBand, mapX.rowRange(band), mapY.rowRange(band), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                  cv::Scalar(0));
+    }
     cv::threshold(interpolated, straight.mask, kMaskThreshold, kMaskInside, cv::THRESH_BINARY);
     return straight;
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AnalysisStop.hpp"
+
 namespace chromosome_analyze {
 
 namespace {
@@ -62,6 +64,7 @@ std::vector<double> midlineGrooves(const ResampledChromosome& straight, const st
     const int rightEnd = std::min(last, centre + reach);
     std::vector<double> midline(rows.size(), 0.0);
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        stopPoint();
         const int row = std::clamp(rows[i], 0, straight.grey.rows - 1);
         const std::vector<double> ink = inkAcross(straight.grey, row, brightOnDark);
         midline[i] = meanBetween(ink, centre - kMidlineHalfColumns, centre + kMidlineHalfColumns);

@@ -112,6 +112,7 @@ SamplingMaps mapsFor(const std::vector<cv::Point2d>& along, int reach, std::size
     SamplingMaps maps{cv::Mat(static_cast<int>(along.size()), 2 * reach + 1, CV_32F),
                       cv::Mat(static_cast<int>(along.size()), 2 * reach + 1, CV_32F)};
     for (int row = 0; row < maps.x.rows; ++row) {
+        stopPoint();
         const cv::Point2d centre = along[static_cast<std::size_t>(row)] - cv::Point2d(origin);
         const cv::Point2d normal = normalAt(along, static_cast<std::size_t>(row), tangentReach);
         auto* xs = maps.x.ptr<float>(row);
@@ -132,10 +133,12 @@ uchar backgroundOf(const cv::Mat& grey, const cv::Mat& mask)
     cv::dilate(mask, ring, cv::Mat(), cv::Point(-1, -1), kMargin);
     ring.setTo(0, mask);
     std::vector<uchar> values;
-    for (int y = 0; y < ring.rows; ++y)
+    for (int y = 0; y < ring.rows; ++y) {
+        stopPoint();
         for (int x = 0; x < ring.cols; ++x)
             if (ring.at<uchar>(y, x) != 0)
                 values.push_back(grey.at<uchar>(y, x));
+    }
     if (values.empty())
         return 0;
     return upperMedian(values);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "AnalysisStop.hpp"
+
 namespace chromosome_analyze {
 
 namespace {
@@ -27,9 +29,11 @@ struct InsideAndOutside {
 InsideAndOutside split(const cv::Mat& grey, const cv::Mat& mask)
 {
     InsideAndOutside values;
-    for (int y = 0; y < grey.rows; ++y)
+    for (int y = 0; y < grey.rows; ++y) {
+        stopPoint();
         for (int x = 0; x < grey.cols; ++x)
             (mask.at<uchar>(y, x) != 0 ? values.inside : values.outside).push_back(grey.at<uchar>(y, x));
+    }
     return values;
 }
 

@@ -71,6 +71,7 @@ public:
         pixels.resize(count);
         queued.assign(count, 0);
         for (int y = 0; y < rows; ++y) {
+            stopPoint();
             const uchar* row = mask.ptr<uchar>(y);
             for (int x = 0; x < cols; ++x)
                 pixels[index(y, x)] = row[x] != 0 ? 1 : 0;

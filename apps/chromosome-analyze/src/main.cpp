@@ -36,12 +36,16 @@ using namespace chromosome_analyze;
 // A plane of a large image is mapped and unmapped on its own: glibc would otherwise raise its
 // mapping threshold after the first such plane is freed and keep the later ones in a heap whose
 // freed parts stay resident, about a byte per pixel more at the peak. Smaller blocks, and the
-// planes of the usual images, stay in the heap.
+// planes of the usual images, stay in the heap, and so does the free top of the heap up to a few
+// such planes: handed back to the system after every image, it would be faulted in again by the
+// next, a fifth of the time of a small image.
 void mapLargePlanesApart()
 {
 #ifdef __GLIBC__
     constexpr int kOwnMappingFrom = 4 << 20;
+    constexpr int kKeptFreeTop = 4 * kOwnMappingFrom;
     mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeTop);
 #endif
 }
 
@@ -67,6 +71,8 @@ std::set<std::string> outputsToKeep(const std::vector<ImageJob>& jobs, bool resu
 
 int run(const RunOptions& options)
 {
+    // From the start, so that a signal while the inputs are listed still leaves a report.
+    stopOnSignals();
     const std::vector<ImageJob> jobs = makeJobs(expandInputs(options.inputs), options.mask, options.maskFolder);
     if (jobs.empty()) {
         std::cerr << "chromosome-analyze: no images found in the given folders\n";
@@ -93,7 +99,6 @@ int run(const RunOptions& options)
     // alone keeps them for its large filters.
     if (setup.workers > 1 || jobs.size() > 1)
         cv::setNumThreads(1);
-    stopOnSignals();
     AnalysisSettings settings = options.settings;
     settings.stop = &stopFlag();
     const RunOutcome outcome = runJobs(jobs, settings, setup);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <atomic>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <opencv2/imgcodecs.hpp>
+#include <tiffio.h>
 #include <zlib.h>
 
 #include "input/ImageDecoding.hpp"
@@ -23,12 +26,12 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 // Decodes `bytes` as a file holding them.
-DecodedImage decodeBytes(const Bytes& bytes, std::int64_t maxPixels = kDefaultMaxPixels)
+DecodedImage decodeBytes(const Bytes& bytes, std::int64_t maxPixels = kDefaultMaxPixels, StopFlag stop = nullptr)
 {
     const int descriptor = ::memfd_create("image", MFD_CLOEXEC);
     EXPECT_GE(descriptor, 0);
     EXPECT_EQ(::write(descriptor, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    DecodedImage decoded = decodeImage(descriptor, static_cast<std::int64_t>(bytes.size()), maxPixels);
+    DecodedImage decoded = decodeImage(descriptor, static_cast<std::int64_t>(bytes.size()), maxPixels, stop);
     ::close(descriptor);
     return decoded;
 }
@@ -125,6 +128,60 @@ Bytes pngHeaderOnly(std::uint32_t width, std::uint32_t height)
 }
 
 Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// `image` (8-bit grey) as a TIFF stored with `orientation`, in strips of `blockRows` rows or,
+// when `tiled`, in square tiles of that side.
+Bytes orientedTiff(const cv::Mat& image, std::uint16_t orientation, std::uint32_t blockRows, bool tiled)
+{
+    const auto path = freshFolder("oriented-tiff") / "image.tif";
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    EXPECT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(image.cols));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(image.rows));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
+    if (tiled) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, blockRows);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, blockRows);
+        std::vector<uchar> tile(std::size_t{blockRows} * blockRows);
+        for (std::uint32_t y = 0; y < static_cast<std::uint32_t>(image.rows); y += blockRows)
+            for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(image.cols); x += blockRows) {
+                std::fill(tile.begin(), tile.end(), uchar{0});
+                for (std::uint32_t r = 0; r < blockRows && y + r < static_cast<std::uint32_t>(image.rows); ++r)
+                    for (std::uint32_t c = 0; c < blockRows && x + c < static_cast<std::uint32_t>(image.cols); ++c)
+                        tile[r * blockRows + c] = image.at<uchar>(static_cast<int>(y + r), static_cast<int>(x + c));
+                TIFFWriteTile(tiff, tile.data(), x, y, 0, 0);
+            }
+    } else {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, blockRows);
+        for (int y = 0; y < image.rows; ++y)
+            TIFFWriteScanline(tiff, const_cast<uchar*>(image.ptr(y)), static_cast<std::uint32_t>(y), 0);
+    }
+    TIFFClose(tiff);
+    std::ifstream file(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// libtiff's own reading of the whole image at once, top row first: the reference for bands.
+cv::Mat wholeTiffRead(const Bytes& bytes)
+{
+    const auto path = freshFolder("whole-tiff") / "image.tif";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    std::uint32_t width = 0, height = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    std::vector<std::uint32_t> raster(std::size_t{width} * height);
+    EXPECT_EQ(TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0), 1);
+    TIFFClose(tiff);
+    cv::Mat grey(static_cast<int>(height), static_cast<int>(width), CV_8UC1);
+    for (std::size_t i = 0; i < raster.size(); ++i)
+        grey.data[i] = static_cast<uchar>(TIFFGetR(raster[i]));
+    return grey;
+}
 
 } // namespace
 
@@ -245,4 +302,32 @@ TEST(ImageDecoding, ImageOverThePixelLimitIsRefusedUndecoded)
     EXPECT_EQ(image.error, "image too large: 32000 x 32000 pixels, more than the limit of 1000 (--max-pixels)");
     // As a mask it is judged against the image's size.
     EXPECT_EQ(loadMask(path, cv::Size(8, 8)).error, "mask " + path.string() + ": size differs from the image");
+}
+
+TEST(ImageDecoding, StopFlagGivesTheDecodingUp)
+{
+    const std::atomic<bool> stop{true};
+    for (const char* extension : {".png", ".jpg", ".tif", ".bmp", ".pgm"}) {
+        SCOPED_TRACE(extension);
+        const DecodedImage decoded = decodeBytes(encoded(extension, pattern(1)), kDefaultMaxPixels, &stop);
+        EXPECT_EQ(decoded.outcome, DecodeOutcome::Stopped);
+        EXPECT_TRUE(decoded.pixels.empty());
+    }
+}
+
+TEST(ImageDecoding, TiffBandsEqualTheWholeImageInEveryOrientation)
+{
+    // Tall enough for several bands of strips and of tiles, the last band short.
+    cv::Mat image(700, 1000, CV_8UC1);
+    for (int y = 0; y < image.rows; ++y)
+        for (int x = 0; x < image.cols; ++x)
+            image.at<uchar>(y, x) = static_cast<uchar>((y * 37 + x * 53) % 256);
+    for (const bool tiled : {false, true})
+        for (std::uint16_t orientation = ORIENTATION_TOPLEFT; orientation <= ORIENTATION_LEFTBOT; ++orientation) {
+            SCOPED_TRACE(std::string(tiled ? "tiled, " : "strips, ") + "orientation " + std::to_string(orientation));
+            const Bytes bytes = orientedTiff(image, orientation, tiled ? 64 : 67, tiled);
+            const DecodedImage decoded = decodeBytes(bytes);
+            ASSERT_EQ(decoded.outcome, DecodeOutcome::Decoded);
+            EXPECT_EQ(cv::norm(decoded.pixels, wholeTiffRead(bytes), cv::NORM_INF), 0);
+        }
 }

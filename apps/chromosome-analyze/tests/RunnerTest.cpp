@@ -86,15 +86,52 @@ TEST(Runner, EveryInputGetsItsFileAndEntryWhateverFails)
     EXPECT_EQ(exitCodeFor(outcome), 3);
 }
 
+// A file that cannot take its name (a folder with something in it lies there) fails its image;
+// what the image's entry lists was written.
+TEST(Runner, FileThatCannotBeRenamedIntoPlaceFailsItsImage)
+{
+    struct Case {
+        const char* blocked;
+        bool ownFileWritten;
+        bool overlayListed;
+    };
+    for (const Case& c : {Case{"cell0-overlay.png", true, false}, Case{"cell0-page.js", false, true},
+                          Case{"cell0.json", false, true}}) {
+        SCOPED_TRACE(c.blocked);
+        const auto inputs = freshFolder("blocked");
+        const auto outDir = freshFolder("blocked-out");
+        std::filesystem::create_directories(outDir / c.blocked / "inside");
+        const RunOutcome outcome = run(sampleCopies(inputs, 2), outDir);
+
+        EXPECT_EQ(outcome.summary.failedImages, 1);
+        const nlohmann::json report = readJson(outDir / "report.json");
+        ASSERT_EQ(report["images"].size(), 2U);
+        const nlohmann::json& entry = report["images"][0];
+        EXPECT_EQ(entry["error"].get<std::string>().rfind("cannot write " + (outDir / c.blocked).string(), 0), 0U);
+        EXPECT_EQ(entry["outputs"]["overlay"].is_string(), c.overlayListed);
+        EXPECT_EQ(std::filesystem::is_regular_file(outDir / "cell0-overlay.png"), c.overlayListed);
+        EXPECT_EQ(std::filesystem::is_regular_file(outDir / "cell0.json"), c.ownFileWritten);
+        if (c.ownFileWritten) {
+            EXPECT_EQ(readJson(outDir / "cell0.json"), entry);
+        }
+        EXPECT_TRUE(report["images"][1]["error"].is_null());
+        const std::vector<std::string> left = namesIn(outDir);
+        EXPECT_EQ(std::count_if(left.begin(), left.end(), isTemporaryName), 0);
+    }
+}
+
 TEST(Runner, StoppedRunListsTheRestAndResumeFinishesIt)
 {
     const auto inputs = freshFolder("stopped");
     const auto outDir = freshFolder("stopped-out");
     const std::vector<ImageJob> jobs = sampleCopies(inputs, 4);
     RunSetup setup;
-    setup.onResult = [](std::size_t index, const ImageResult&) {
-        if (index == 1)
+    // Stopped once the second image is analysed, before the third is taken up.
+    setup.analyse = [](const ImageJob& job, const AnalysisSettings& settings) {
+        AnalysedImage analysed = analyseImage(job, settings);
+        if (job.outputName == "cell1")
             requestStop(SIGINT);
+        return analysed;
     };
     const RunOutcome stopped = run(jobs, outDir, setup);
     requestStop(0);
@@ -104,6 +141,8 @@ TEST(Runner, StoppedRunListsTheRestAndResumeFinishesIt)
     const nlohmann::json report = readJson(outDir / "report.json");
     ASSERT_EQ(report["images"].size(), 4U);
     EXPECT_EQ(report["images"][3]["error"], "not analysed: the run was stopped by SIGINT");
+    // The image analysed as the stop came is given up undrawn, not kept without its overlay.
+    EXPECT_EQ(report["images"][1]["error"], kStoppedError);
     EXPECT_EQ(report["stopped_by_signal"], SIGINT);
     EXPECT_FALSE(std::filesystem::exists(outDir / "cell2.json"));
     // The table holds the analysed images' chromosomes, the page every image.
@@ -156,6 +195,21 @@ TEST(Runner, PlantedSymlinksInTheOutputFolderAreNotFollowed)
         SCOPED_TRACE(name);
         EXPECT_EQ(contents(victims / name), "keep");
         EXPECT_FALSE(std::filesystem::is_symlink(outDir / name));
+    }
+}
+
+TEST(Runner, ImageOfTheLongestNameGetsEveryOutput)
+{
+    const auto dir = freshFolder("longest-name");
+    const auto outDir = freshFolder("longest-name-out");
+    const std::string stem(251, 'n'); // with ".png", as long as a file name may be
+    std::filesystem::create_symlink(SAMPLE_IMAGE, dir / (stem + ".png"));
+    const std::vector<ImageJob> jobs = makeJobs(expandInputs({dir.string()}), {});
+    EXPECT_EQ(exitCodeFor(run(jobs, outDir)), 0);
+    const std::string name = jobs.front().outputName;
+    for (const std::string& file : {imageReportFile(name), overlayFile(name), karyogramFile(name), pageDataFile(name)}) {
+        SCOPED_TRACE(file);
+        EXPECT_TRUE(std::filesystem::is_regular_file(outDir / file));
     }
 }
 

@@ -121,7 +121,7 @@ void decodeRow(const unsigned char* row, const BmpHeader& header, bool grey, uch
 
 } // namespace
 
-DecodedImage decodeBmp(std::FILE* file, std::int64_t fileSize, std::int64_t maxPixels)
+DecodedImage decodeBmp(std::FILE* file, std::int64_t fileSize, std::int64_t maxPixels, StopFlag stop)
 {
     BmpHeader header;
     if (!readHeader(file, header) || header.compression != kUncompressed)
@@ -146,6 +146,8 @@ DecodedImage decodeBmp(std::FILE* file, std::int64_t fileSize, std::int64_t maxP
     if (std::fseek(file, static_cast<long>(header.pixelsAt), SEEK_SET) != 0)
         return undecoded(DecodeOutcome::Damaged, width, height);
     for (std::uint64_t stored = 0; stored < height; ++stored) {
+        if (stopAsked(stop))
+            return undecoded(DecodeOutcome::Stopped, width, height);
         if (!readBytes(file, row.data(), row.size()))
             return undecoded(DecodeOutcome::Damaged, width, height);
         const std::uint64_t y = header.height < 0 ? stored : height - 1 - stored;

@@ -7,6 +7,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <analysis/Settings.hpp>
+
 namespace chromosome_analyze {
 
 /// How decoding a file ended.
@@ -17,7 +19,9 @@ enum class DecodeOutcome {
     TooLarge,    ///< the size the decoder read is over the pixel limit; nothing was decoded
     NotEightBit, ///< samples deeper than 8 bits (or floating point)
     OutOfMemory, ///< the pixels did not fit in memory
+    Stopped,     ///< the stop flag was set while the pixels were decoded
 };
+
 
 /// A decoded file: 8-bit pixels in OpenCV's channel order (grey, BGR or BGRA), or why there are
 /// none; `width` and `height` are the size the decoder read (for TooLarge too).
@@ -27,6 +31,9 @@ struct DecodedImage {
     std::int64_t width = 0;
     std::int64_t height = 0;
 };
+
+/// How reading the pixels after the header ended.
+enum class PixelsRead { All, Damaged, Stopped };
 
 /// True when a `width` x `height` image has at least one pixel and at most `maxPixels`; never
 /// overflows, whatever the header said.
@@ -52,6 +59,16 @@ inline std::optional<DecodedImage> refusedSize(std::uint64_t width, std::uint64_
     if (!withinPixelLimit(width, height, maxPixels))
         return undecoded(DecodeOutcome::TooLarge, width, height);
     return std::nullopt;
+}
+
+/// `decoded` when all its pixels were read; otherwise, without pixels, why not.
+inline DecodedImage afterReading(PixelsRead read, DecodedImage decoded)
+{
+    if (read == PixelsRead::All)
+        return decoded;
+    const auto width = static_cast<std::uint64_t>(decoded.width);
+    const auto height = static_cast<std::uint64_t>(decoded.height);
+    return undecoded(read == PixelsRead::Stopped ? DecodeOutcome::Stopped : DecodeOutcome::Damaged, width, height);
 }
 
 } // namespace chromosome_analyze

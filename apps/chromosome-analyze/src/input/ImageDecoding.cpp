@@ -72,25 +72,25 @@ public:
 
 } // namespace
 
-DecodedImage decodeImage(int descriptor, std::int64_t fileSize, std::int64_t maxPixels)
+DecodedImage decodeImage(int descriptor, std::int64_t fileSize, std::int64_t maxPixels, StopFlag stop)
 {
     const Format format = formatOf(descriptor);
     if (format == Format::Other)
         return undecoded(DecodeOutcome::Unreadable);
     if (format == Format::Tiff)
-        return decodeTiff(descriptor, maxPixels);
+        return decodeTiff(descriptor, maxPixels, stop);
     const FileStream file(descriptor);
     if (file.stream == nullptr)
         return undecoded(DecodeOutcome::Unreadable);
     switch (format) {
     case Format::Png:
-        return decodePng(file.stream, maxPixels);
+        return decodePng(file.stream, maxPixels, stop);
     case Format::Jpeg:
-        return decodeJpeg(file.stream, maxPixels);
+        return decodeJpeg(file.stream, maxPixels, stop);
     case Format::Bmp:
-        return decodeBmp(file.stream, fileSize, maxPixels);
+        return decodeBmp(file.stream, fileSize, maxPixels, stop);
     default:
-        return decodePnm(file.stream, fileSize, maxPixels);
+        return decodePnm(file.stream, fileSize, maxPixels, stop);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <analysis/Analysis.hpp>
+
 #include "input/ImageDecoding.hpp"
 #include "output/ErrorText.hpp"
 #include "output/PathText.hpp"
@@ -80,19 +82,22 @@ std::string decodeProblem(const DecodedImage& decoded, std::int64_t maxPixels, c
         return "cannot read the image (damaged file: its data is broken or cut short)";
     case DecodeOutcome::OutOfMemory:
         return "not enough memory to decode the image";
+    case DecodeOutcome::Stopped:
+        return kStoppedError;
     default:
         return kUnreadable;
     }
 }
 
-LoadedImage loadLimited(const std::filesystem::path& path, std::int64_t maxPixels, const std::string& tooLarge)
+LoadedImage loadLimited(const std::filesystem::path& path, std::int64_t maxPixels, const std::string& tooLarge,
+                        StopFlag stop)
 {
     const OpenFile file(path);
     off_t fileSize = 0;
     std::string problem = fileProblem(path, file, fileSize);
     if (!problem.empty())
         return {{}, problem, {}};
-    const DecodedImage decoded = decodeImage(file.fd(), fileSize, maxPixels);
+    const DecodedImage decoded = decodeImage(file.fd(), fileSize, maxPixels, stop);
     problem = decodeProblem(decoded, maxPixels, tooLarge);
     if (!problem.empty())
         return {{}, problem, {}};
@@ -105,17 +110,17 @@ LoadedImage loadLimited(const std::filesystem::path& path, std::int64_t maxPixel
 
 } // namespace
 
-LoadedImage loadGreyImage(const std::filesystem::path& path, std::int64_t maxPixels)
+LoadedImage loadGreyImage(const std::filesystem::path& path, std::int64_t maxPixels, StopFlag stop)
 {
-    return loadLimited(path, maxPixels, {});
+    return loadLimited(path, maxPixels, {}, stop);
 }
 
-LoadedImage loadMask(const std::filesystem::path& path, cv::Size expected)
+LoadedImage loadMask(const std::filesystem::path& path, cv::Size expected, StopFlag stop)
 {
     const std::string name = "mask " + pathText(path) + ": ";
     constexpr const char* kOtherSize = "size differs from the image";
     // A mask is never decoded beyond the image's own size.
-    LoadedImage mask = loadLimited(path, static_cast<std::int64_t>(expected.area()), kOtherSize);
+    LoadedImage mask = loadLimited(path, static_cast<std::int64_t>(expected.area()), kOtherSize, stop);
     if (!mask.error.empty())
         return {{}, name + mask.error, {}};
     if (mask.pixels.size() != expected)

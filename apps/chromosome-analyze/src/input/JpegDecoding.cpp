@@ -1,6 +1,7 @@
 #include "input/JpegDecoding.hpp"
 
 #include <csetjmp>
+#include <utility>
 
 #include <jpeglib.h>
 
@@ -65,19 +66,29 @@ void requestLayout(jpeg_decompress_struct& decoder)
         decoder.out_color_space = JCS_EXT_BGR;
 }
 
-bool readScanlines(JpegReader& reader, unsigned char* rows, std::size_t step)
+// One scanline at a time, so that a stop is honoured between them; false on a stop.
+bool readEachScanline(jpeg_decompress_struct& decoder, unsigned char* rows, std::size_t step, StopFlag stop)
 {
-    if (setjmp(reader.errors.exit) != 0)
-        return false;
-    jpeg_decompress_struct& decoder = reader.decoder;
-    requestLayout(decoder);
-    jpeg_start_decompress(&decoder);
     while (decoder.output_scanline < decoder.output_height) {
+        if (stopAsked(stop))
+            return false;
         JSAMPROW row = rows + decoder.output_scanline * step;
         jpeg_read_scanlines(&decoder, &row, 1);
     }
-    jpeg_finish_decompress(&decoder);
     return true;
+}
+
+PixelsRead readScanlines(JpegReader& reader, unsigned char* rows, std::size_t step, StopFlag stop)
+{
+    if (setjmp(reader.errors.exit) != 0)
+        return PixelsRead::Damaged;
+    jpeg_decompress_struct& decoder = reader.decoder;
+    requestLayout(decoder);
+    jpeg_start_decompress(&decoder);
+    if (!readEachScanline(decoder, rows, step, stop))
+        return PixelsRead::Stopped;
+    jpeg_finish_decompress(&decoder);
+    return PixelsRead::All;
 }
 
 // c, m, y scaled by k, into BGR order.
@@ -99,7 +110,7 @@ cv::Mat cmykToBgr(const cv::Mat& cmyk)
 
 } // namespace
 
-DecodedImage decodeJpeg(std::FILE* file, std::int64_t maxPixels)
+DecodedImage decodeJpeg(std::FILE* file, std::int64_t maxPixels, StopFlag stop)
 {
     JpegReader reader;
     if (!readHeader(reader, file))
@@ -117,8 +128,11 @@ DecodedImage decodeJpeg(std::FILE* file, std::int64_t maxPixels)
     } catch (const std::exception&) {
         return undecoded(DecodeOutcome::OutOfMemory, width, height);
     }
-    if (!readScanlines(reader, decoded.pixels.data, decoded.pixels.step) || reader.errors.manager.num_warnings > 0)
-        return undecoded(DecodeOutcome::Damaged, width, height);
+    PixelsRead read = readScanlines(reader, decoded.pixels.data, decoded.pixels.step, stop);
+    if (read == PixelsRead::All && reader.errors.manager.num_warnings > 0)
+        read = PixelsRead::Damaged;
+    if (read != PixelsRead::All)
+        return afterReading(read, std::move(decoded));
     if (channels == kCmykComponents)
         decoded.pixels = cmykToBgr(decoded.pixels);
     return decoded;

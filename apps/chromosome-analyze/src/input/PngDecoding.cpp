@@ -1,6 +1,7 @@
 #include "input/PngDecoding.hpp"
 
 #include <csetjmp>
+#include <utility>
 #include <vector>
 
 #include <png.h>
@@ -55,8 +56,9 @@ int matType(const PngReader& reader)
     }
 }
 
-// The transformations that turn the stored rows into the layout of `type`.
-void requestLayout(const PngReader& reader, int type)
+// The transformations that turn the stored rows into the layout of `type`; returns the number
+// of passes over the rows (7 when interlaced).
+int requestLayout(const PngReader& reader, int type)
 {
     const png_byte colour = png_get_color_type(reader.png, reader.info);
     const int depth = png_get_bit_depth(reader.png, reader.info);
@@ -73,8 +75,9 @@ void requestLayout(const PngReader& reader, int type)
         png_set_bgr(reader.png);
     else if (colourOut)
         png_set_gray_to_rgb(reader.png);
-    png_set_interlace_handling(reader.png);
+    const int passes = png_set_interlace_handling(reader.png);
     png_read_update_info(reader.png, reader.info);
+    return passes;
 }
 
 // Reads the header; false when libpng refused it. Only trivially destructible locals live
@@ -90,19 +93,32 @@ bool readHeader(PngReader& reader, std::FILE* file)
     return true;
 }
 
-bool readRows(PngReader& reader, int type, png_bytepp rows)
+// Every pass over the rows, one row at a time as png_read_image reads them, so that a stop is
+// honoured between rows; false on a stop.
+bool readEachRow(PngReader& reader, png_bytepp rows, png_uint_32 height, int passes, StopFlag stop)
+{
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y) {
+            if (stopAsked(stop))
+                return false;
+            png_read_row(reader.png, rows[y], nullptr);
+        }
+    return true;
+}
+
+PixelsRead readRows(PngReader& reader, int type, png_bytepp rows, png_uint_32 height, StopFlag stop)
 {
     if (setjmp(png_jmpbuf(reader.png)) != 0)
-        return false;
-    requestLayout(reader, type);
-    png_read_image(reader.png, rows);
+        return PixelsRead::Damaged;
+    if (!readEachRow(reader, rows, height, requestLayout(reader, type), stop))
+        return PixelsRead::Stopped;
     png_read_end(reader.png, nullptr);
-    return true;
+    return PixelsRead::All;
 }
 
 } // namespace
 
-DecodedImage decodePng(std::FILE* file, std::int64_t maxPixels)
+DecodedImage decodePng(std::FILE* file, std::int64_t maxPixels, StopFlag stop)
 {
     PngReader reader;
     if (reader.info == nullptr || !readHeader(reader, file))
@@ -124,9 +140,7 @@ DecodedImage decodePng(std::FILE* file, std::int64_t maxPixels)
     }
     for (png_uint_32 y = 0; y < height; ++y)
         rows[y] = decoded.pixels.ptr(static_cast<int>(y));
-    if (!readRows(reader, type, rows.data()))
-        return undecoded(DecodeOutcome::Damaged, width, height);
-    return decoded;
+    return afterReading(readRows(reader, type, rows.data(), height, stop), std::move(decoded));
 }
 
 } // namespace chromosome_analyze

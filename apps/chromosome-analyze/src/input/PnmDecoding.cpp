@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace chromosome_analyze {
@@ -127,27 +128,29 @@ bool readBinaryRow(std::FILE* file, const PnmHeader& header, uchar* to, std::vec
     return true;
 }
 
-bool readSamples(std::FILE* file, const PnmHeader& header, cv::Mat& pixels)
+PixelsRead readSamples(std::FILE* file, const PnmHeader& header, cv::Mat& pixels, StopFlag stop)
 {
     const int channels = channelsOf(header);
     const std::size_t rowBytes =
         header.kind == Kind::Bitmap ? (header.width + kBitsPerByte - 1) / kBitsPerByte : header.width * channels;
     std::vector<unsigned char> row(header.binary ? rowBytes : 0);
     for (int y = 0; y < pixels.rows; ++y) {
+        if (stopAsked(stop))
+            return PixelsRead::Stopped;
         uchar* to = pixels.ptr(y);
         if (header.binary ? !readBinaryRow(file, header, to, row)
                           : !readTextSamples(file, header, to, header.width * channels))
-            return false;
+            return PixelsRead::Damaged;
         if (!header.binary && header.kind == Kind::Colour)
             for (int x = 0; x < pixels.cols; ++x)
                 std::swap(to[3 * x], to[3 * x + 2]);
     }
-    return true;
+    return PixelsRead::All;
 }
 
 } // namespace
 
-DecodedImage decodePnm(std::FILE* file, std::int64_t fileSize, std::int64_t maxPixels)
+DecodedImage decodePnm(std::FILE* file, std::int64_t fileSize, std::int64_t maxPixels, StopFlag stop)
 {
     const std::optional<PnmHeader> header = readHeader(file);
     if (!header)
@@ -166,9 +169,8 @@ DecodedImage decodePnm(std::FILE* file, std::int64_t fileSize, std::int64_t maxP
     } catch (const std::exception&) {
         return undecoded(DecodeOutcome::OutOfMemory, header->width, header->height);
     }
-    if (!readSamples(file, *header, decoded.pixels))
-        return undecoded(DecodeOutcome::Damaged, header->width, header->height);
-    return decoded;
+    const PixelsRead read = readSamples(file, *header, decoded.pixels, stop);
+    return afterReading(read, std::move(decoded));
 }
 
 } // namespace chromosome_analyze

@@ -1,6 +1,8 @@
 #include "input/TiffDecoding.hpp"
 
+#include <algorithm>
 #include <cstdarg>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -18,6 +20,9 @@ constexpr int kAlphaChannels = 4;
 constexpr std::uint64_t kSmallestBlockBound = std::uint64_t{4} << 20;
 // libtiff refuses any single allocation above this many bytes per pixel of the limit.
 constexpr std::uint64_t kAllocationPerPixel = 8;
+// The pixels are read in bands of whole strips or tiles of at least this many pixels, so that a
+// stop is honoured between bands without decoding any block twice.
+constexpr std::uint64_t kBandPixels = std::uint64_t{1} << 18;
 
 int silent(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
@@ -110,21 +115,62 @@ cv::Mat fromRgba(const std::vector<std::uint32_t>& raster, std::uint32_t width, 
     return pixels;
 }
 
-bool readRgba(TIFF* tiff, std::uint32_t width, std::uint32_t height, std::vector<std::uint32_t>& raster)
+// The rows of a band: whole strips or tiles, at least kBandPixels unless the image is smaller.
+std::uint32_t bandRows(TIFF* tiff, std::uint32_t width, std::uint32_t height)
+{
+    std::uint32_t blockRows = 0;
+    if (TIFFIsTiled(tiff))
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &blockRows);
+    else
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &blockRows);
+    const std::uint64_t block = std::clamp<std::uint64_t>(blockRows, 1, height);
+    const std::uint64_t wanted = std::max<std::uint64_t>(1, kBandPixels / width);
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(height, (wanted + block - 1) / block * block));
+}
+
+// Whether libtiff turns the stored rows upside down to give them top row first: the stored
+// orientations whose first row is the bottom one.
+bool storedBottomUp(std::uint16_t orientation)
+{
+    return orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_BOTLEFT ||
+           orientation == ORIENTATION_RIGHTBOT || orientation == ORIENTATION_LEFTBOT;
+}
+
+// Band by band, each through libtiff's RGBA reader from its first stored row on: a band of a
+// file stored bottom up comes out upside down within itself, so it goes where its rows end up
+// in the whole image.
+PixelsRead readBands(TIFFRGBAImage& image, std::uint32_t width, std::uint32_t height, std::uint32_t band,
+                     std::vector<std::uint32_t>& raster, StopFlag stop)
+{
+    const bool bottomUp = storedBottomUp(image.orientation);
+    for (std::uint32_t first = 0; first < height; first += band) {
+        if (stopAsked(stop))
+            return PixelsRead::Stopped;
+        const std::uint32_t rows = std::min(band, height - first);
+        const std::size_t at = bottomUp ? height - first - rows : first;
+        image.row_offset = static_cast<int>(first);
+        if (TIFFRGBAImageGet(&image, raster.data() + at * width, width, rows) == 0)
+            return PixelsRead::Damaged;
+    }
+    return PixelsRead::All;
+}
+
+PixelsRead readRgba(TIFF* tiff, std::uint32_t width, std::uint32_t height, std::vector<std::uint32_t>& raster,
+                    StopFlag stop)
 {
     char message[1024] = {};
     TIFFRGBAImage image{};
     if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 0, message))
-        return false;
+        return PixelsRead::Damaged;
     image.req_orientation = ORIENTATION_TOPLEFT;
-    const bool read = TIFFRGBAImageGet(&image, raster.data(), width, height) != 0;
+    const PixelsRead read = readBands(image, width, height, bandRows(tiff, width, height), raster, stop);
     TIFFRGBAImageEnd(&image);
     return read;
 }
 
 } // namespace
 
-DecodedImage decodeTiff(int descriptor, std::int64_t maxPixels)
+DecodedImage decodeTiff(int descriptor, std::int64_t maxPixels, StopFlag stop)
 {
     const TiffHandle handle(openTiff(descriptor, maxPixels));
     TIFF* const tiff = handle.tiff;
@@ -143,8 +189,9 @@ DecodedImage decodeTiff(int descriptor, std::int64_t maxPixels)
     DecodedImage decoded{{}, DecodeOutcome::Decoded, width, height};
     try {
         raster.resize(std::size_t{width} * height);
-        if (!readRgba(tiff, width, height, raster))
-            return undecoded(DecodeOutcome::Damaged, width, height);
+        const PixelsRead read = readRgba(tiff, width, height, raster, stop);
+        if (read != PixelsRead::All)
+            return afterReading(read, std::move(decoded));
         decoded.pixels = fromRgba(raster, width, height, channelsOf(tiff));
     } catch (const std::exception&) {
         return undecoded(DecodeOutcome::OutOfMemory, width, height);

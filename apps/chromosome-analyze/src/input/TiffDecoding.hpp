@@ -8,6 +8,7 @@ namespace chromosome_analyze {
 /// imdecode(IMREAD_UNCHANGED) does for 8-bit and bilevel images, through libtiff's RGBA
 /// reader. The size libtiff read is the one checked against `maxPixels`, and a strip or tile
 /// larger than the image it belongs to is refused before it is allocated.
-DecodedImage decodeTiff(int descriptor, std::int64_t maxPixels);
+/// Gives up between bands of strips or tiles once `stop` is set.
+DecodedImage decodeTiff(int descriptor, std::int64_t maxPixels, StopFlag stop = nullptr);
 
 } // namespace chromosome_analyze

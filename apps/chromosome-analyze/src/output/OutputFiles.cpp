@@ -187,14 +187,38 @@ std::string writeFileAtomically(const std::filesystem::path& folder, const std::
     return file.error();
 }
 
+StagedFile::StagedFile(std::filesystem::path folder, std::string name, std::string bytes)
+    : folder(std::move(folder)), name(std::move(name)), bytes(std::move(bytes))
+{
+}
+
+StagedFile StagedFile::refused(std::string why)
+{
+    StagedFile staged;
+    staged.refusal = std::move(why);
+    return staged;
+}
+
+std::string StagedFile::commit() const
+{
+    if (!refusal.empty() || name.empty())
+        return refusal;
+    return writeFileAtomically(folder, name, bytes);
+}
+
 namespace {
+
+std::string cannotEncode(const std::filesystem::path& folder, const std::string& name)
+{
+    return "cannot encode " + pathText(folder / name);
+}
 
 // Writes the encoded `png` (empty: encoding failed) as `shownFolder / name` through an AtomicFile.
 std::string writePng(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name,
                      const std::vector<unsigned char>& png)
 {
     if (png.empty())
-        return "cannot encode " + pathText(shownFolder / name);
+        return cannotEncode(shownFolder, name);
     AtomicFile file(folderDescriptor, shownFolder, name);
     file.write(reinterpret_cast<const char*>(png.data()), png.size());
     file.commit();
@@ -216,7 +240,21 @@ std::string writePicture(int folderDescriptor, const std::filesystem::path& show
 
 std::string writeSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture)
 {
-    return writePng(AT_FDCWD, folder, name, encodeSpentPng(picture, kPngLevel));
+    return stageSpentPicture(folder, name, std::move(picture)).commit();
+}
+
+std::string writeSpentPicture(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name,
+                              cv::Mat picture)
+{
+    return writePng(folderDescriptor, shownFolder, name, encodeSpentPng(picture, kPngLevel));
+}
+
+StagedFile stageSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture)
+{
+    const std::vector<unsigned char> png = encodeSpentPng(picture, kPngLevel);
+    if (png.empty())
+        return StagedFile::refused(cannotEncode(folder, name));
+    return StagedFile(folder, name, std::string(png.begin(), png.end()));
 }
 
 } // namespace chromosome_analyze

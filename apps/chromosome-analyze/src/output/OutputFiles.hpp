@@ -81,6 +81,29 @@ private:
     std::string failure;
 };
 
+/// A file's whole contents, held until commit() writes them through an AtomicFile (on another
+/// thread, later), or why they could not be made. Dropped uncommitted, it leaves nothing behind.
+class StagedFile {
+public:
+    /// Nothing staged: commit() has nothing to do and succeeds.
+    StagedFile() = default;
+    /// `bytes`, to be written as `folder / name`.
+    StagedFile(std::filesystem::path folder, std::string name, std::string bytes);
+    /// A file whose contents could not be made, for `why`.
+    static StagedFile refused(std::string why);
+
+    /// Why the contents could not be made, empty when they were.
+    const std::string& error() const { return refusal; }
+    /// Writes the file (writeFileAtomically); returns the error, empty on success.
+    std::string commit() const;
+
+private:
+    std::filesystem::path folder;
+    std::string name;
+    std::string bytes;
+    std::string refusal;
+};
+
 /// Writes `bytes` as `folder / name` through an AtomicFile; returns the error, empty on success.
 std::string writeFileAtomically(const std::filesystem::path& folder, const std::string& name, const std::string& bytes);
 
@@ -95,5 +118,12 @@ std::string writePicture(int folderDescriptor, const std::filesystem::path& show
 /// writePicture for a picture the caller is done with: one from pngRowCanvas is encoded where it
 /// lies (encodeSpentPng), without a copy of its pixels.
 std::string writeSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture);
+
+/// The same within the open folder `folderDescriptor`, which messages call `shownFolder`.
+std::string writeSpentPicture(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name,
+                              cv::Mat picture);
+
+/// writeSpentPicture's file staged, its commit() left to the caller.
+StagedFile stageSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture);
 
 } // namespace chromosome_analyze

@@ -63,18 +63,27 @@ void drawLeader(cv::Mat& canvas, const OverlayLabel& label, const cv::Scalar& co
 
 } // namespace
 
-cv::Mat drawOverlay(const cv::Mat& grey, const ImageResult& image)
+cv::Mat drawOverlay(const cv::Mat& grey, const ImageResult& image, StopFlag stop)
 {
     const OverlayLayout layout = layOutOverlay(image);
+    if (stopAsked(stop))
+        return {};
     cv::Mat canvas = framedCanvas(grey, layout.frame);
-    for (const ChromosomeResult& chromosome : image.chromosomes)
+    for (const ChromosomeResult& chromosome : image.chromosomes) {
+        if (stopAsked(stop))
+            return {};
         drawChromosome(canvas, chromosome, layout.frame);
+    }
     for (const CentromereRing& ring : layout.rings)
         drawRing(canvas, ring);
+    if (stopAsked(stop))
+        return {};
     // Every leader first: one that passes a label runs under its text, never across it.
     for (std::size_t i = 0; i < layout.labels.size(); ++i)
         drawLeader(canvas, layout.labels[i], labelColour(image.chromosomes[i]));
     for (std::size_t i = 0; i < layout.labels.size(); ++i) {
+        if (stopAsked(stop))
+            return {};
         const OverlayLabel& label = layout.labels[i];
         drawOverlayText(canvas, label.id, label.value, label.box, labelColour(image.chromosomes[i]));
     }

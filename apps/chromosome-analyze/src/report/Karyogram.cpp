@@ -9,6 +9,8 @@
 
 #include <analysis/ArmClass.hpp>
 
+#include "output/PngEncoding.hpp"
+
 namespace chromosome_analyze {
 
 namespace {
@@ -301,7 +303,9 @@ KaryogramSheet drawKaryogram(const ImageResult& image, const std::vector<Straigh
 {
     Layout layout;
     layOut(image, straightened, layout);
-    KaryogramSheet sheet{cv::Mat(layout.size, CV_8U, kPaper), layout.placements};
+    // Drawn where its PNG rows lie, so that writing it copies no pixels.
+    KaryogramSheet sheet{pngRowCanvas(layout.size, CV_8U), layout.placements};
+    sheet.picture.setTo(kPaper);
     putLines(sheet.picture, layout.title, cv::Point(kBorder, kBorder), kTitleScale, kInk);
     std::size_t placed = 0;
     for (std::size_t r = 0; r < layout.rows.size(); ++r) {

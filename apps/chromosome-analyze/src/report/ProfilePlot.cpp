@@ -6,6 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "output/PngEncoding.hpp"
 #include "report/PlotTicks.hpp"
 
 namespace chromosome_analyze {
@@ -205,7 +206,9 @@ cv::Mat drawProfilePlot(const ChromosomeResult& chromosome, const std::string& i
     const CrossSections& sections = chromosome.sections;
     if (sections.widths.empty())
         return {};
-    cv::Mat plot(kPlotHeight, kPlotWidth, CV_8UC3, kWhite);
+    // Drawn where its PNG rows lie, so that writing it copies no pixels.
+    cv::Mat plot = pngRowCanvas(cv::Size(kPlotWidth, kPlotHeight), CV_8UC3);
+    plot.setTo(kWhite);
     drawTitle(plot, chromosome, imageName);
     drawPanel(plot, 0, sections.widths, "width L (px): the cross-section's length", kWidthColour, sections);
     drawPanel(plot, 1, sections.means, "mean weighted grey M (grey level x Gaussian weight)", kMeanColour, sections);

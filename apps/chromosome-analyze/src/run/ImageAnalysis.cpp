@@ -11,7 +11,7 @@ AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings
     ImageResult& result = analysed.result;
     result.file = pathText(job.image);
     result.outputName = job.outputName;
-    LoadedImage image = loadGreyImage(job.image, settings.maxPixels);
+    LoadedImage image = loadGreyImage(job.image, settings.maxPixels, settings.stop);
     if (!image.error.empty()) {
         result.error = image.error;
         return analysed;
@@ -19,7 +19,7 @@ AnalysedImage analyseImage(const ImageJob& job, const AnalysisSettings& settings
     analysed.grey = image.pixels;
     result.width = image.pixels.cols;
     result.height = image.pixels.rows;
-    const LoadedImage mask = job.mask.empty() ? LoadedImage{} : loadMask(job.mask, image.pixels.size());
+    const LoadedImage mask = job.mask.empty() ? LoadedImage{} : loadMask(job.mask, image.pixels.size(), settings.stop);
     if (!mask.error.empty()) {
         result.error = mask.error;
         return analysed;

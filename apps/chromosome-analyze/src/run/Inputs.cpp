@@ -6,6 +6,7 @@
 
 #include "output/OutputFiles.hpp"
 #include "output/OutputFolder.hpp"
+#include "output/OutputName.hpp"
 #include "output/PathText.hpp"
 
 namespace chromosome_analyze {
@@ -66,9 +67,9 @@ std::vector<std::filesystem::path> expandInputs(const std::vector<std::string>& 
 
 std::string takeFreeName(const std::string& name, std::unordered_set<std::string>& taken)
 {
-    std::string candidate = name;
+    std::string candidate = fittedOutputName(name);
     for (int copy = 2; taken.count(candidate) != 0; ++copy)
-        candidate = name + "-" + std::to_string(copy);
+        candidate = fittedOutputName(name + "-" + std::to_string(copy));
     taken.insert(candidate);
     return candidate;
 }

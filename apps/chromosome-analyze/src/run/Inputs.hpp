@@ -15,7 +15,8 @@ namespace chromosome_analyze {
 /// shows in the report. An overlay or profile plot beside its per-image file is never taken.
 std::vector<std::filesystem::path> expandInputs(const std::vector<std::string>& inputs);
 
-/// `name`, or the first of name-2, name-3, ... not in `taken`; the name returned is added to it.
+/// `name`, or the first of name-2, name-3, ... not in `taken`, each shortened by
+/// fittedOutputName where its outputs' names would be too long; the name returned is added to it.
 std::string takeFreeName(const std::string& name, std::unordered_set<std::string>& taken);
 
 /// One output name per image, from its stem (as valid UTF-8, see utf8Text). A stem met again (the same name in another

@@ -16,11 +16,11 @@ std::string writeProfilePlots(const ImageResult& result, const std::filesystem::
     const std::string imageName = std::filesystem::path(result.file).filename().string();
     std::string firstError;
     for (const ChromosomeResult& chromosome : result.chromosomes) {
-        const cv::Mat plot = drawProfilePlot(chromosome, imageName);
+        cv::Mat plot = drawProfilePlot(chromosome, imageName);
         if (plot.empty())
             continue;
         const std::string error =
-            writePicture(folder.descriptor(), folder.path(), profilePlotFile(chromosome.id), plot);
+            writeSpentPicture(folder.descriptor(), folder.path(), profilePlotFile(chromosome.id), std::move(plot));
         if (firstError.empty())
             firstError = error;
     }

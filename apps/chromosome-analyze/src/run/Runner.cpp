@@ -4,6 +4,7 @@
 #include <atomic>
 #include <csignal>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -22,6 +23,7 @@
 #include "run/MemoryReserve.hpp"
 #include "run/ProfilePlots.hpp"
 #include "run/Resume.hpp"
+#include "run/TaskThread.hpp"
 
 namespace chromosome_analyze {
 
@@ -38,9 +40,11 @@ void noteFailure(ImageResult& result, const std::string& error)
         result.error = error;
 }
 
-// An image's result and whether its overlay and profile plots lie in the output folder.
+// An image's result, its overlay to be written and whether that and its profile plots are (or,
+// once the overlay is committed, will be) in the output folder.
 struct DrawnImage {
     ImageResult result;
+    StagedFile overlay{};
     bool overlayWritten = false;
     bool profilesWritten = false;
 };
@@ -49,14 +53,28 @@ void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
                    DrawnImage& drawn)
 {
     ImageResult& result = drawn.result;
+    // A stop while the pictures are drawn gives the image up as one during its analysis does:
+    // what is not written yet is not, and --resume analyses it again.
+    const auto stopped = [&] {
+        if (stopAsked(settings.stop))
+            noteFailure(result, kStoppedError);
+        return stopAsked(settings.stop);
+    };
     if (settings.overlay) {
-        const std::string error = writeSpentPicture(outDir, overlayFile(result.outputName), drawOverlay(analysed.grey, result));
-        noteFailure(result, error);
-        drawn.overlayWritten = error.empty();
+        cv::Mat overlay = drawOverlay(analysed.grey, result, settings.stop);
+        if (stopped())
+            return;
+        drawn.overlay = stageSpentPicture(outDir, overlayFile(result.outputName), std::move(overlay));
+        noteFailure(result, drawn.overlay.error());
+        drawn.overlayWritten = drawn.overlay.error().empty();
     }
+    if (stopped())
+        return;
     if (settings.karyogram && wantsKaryogram(result))
-        noteFailure(result, writePicture(outDir, karyogramFile(result.outputName),
-                                         drawKaryogram(result, result.straightened).picture));
+        noteFailure(result, writeSpentPicture(outDir, karyogramFile(result.outputName),
+                                              drawKaryogram(result, result.straightened).picture));
+    if (stopped())
+        return;
     if (settings.profiles) {
         const std::string error = writeProfilePlots(result, outDir);
         noteFailure(result, error);
@@ -80,9 +98,14 @@ DrawnImage analyseAndDraw(const ImageJob& job, const AnalysisSettings& settings,
     try {
         AnalysedImage analysed = setup.analyse(job, settings);
         DrawnImage drawn{std::move(analysed.result)};
-        // A stopped run draws nothing more: the image under way is given up undrawn.
-        if (!analysed.grey.empty() && stopSignal() == 0)
-            writePictures(analysed, settings, setup.outDir, drawn);
+        // A stopped run draws nothing more: the image under way is given up undrawn, so that
+        // --resume analyses it again rather than keep it without its pictures.
+        if (!analysed.grey.empty()) {
+            if (stopSignal() == 0)
+                writePictures(analysed, settings, setup.outDir, drawn);
+            else
+                noteFailure(drawn.result, kStoppedError);
+        }
         return drawn;
     } catch (const std::exception& failure) {
         return {failedResult(job, std::string("analysis failed: ") + failure.what())};
@@ -104,28 +127,52 @@ nlohmann::ordered_json imageEntry(const DrawnImage& drawn, const RunInfo& run, c
     return entry;
 }
 
+// What the report says of an image: its entry and the entry's line, and the page's data and the
+// image's own file to be written.
+struct StagedReport {
+    nlohmann::ordered_json entry;
+    std::string line;
+    StagedFile page;
+    StagedFile own;
+};
+
 // The image's own file is one line, so that the files of runs split over many machines
 // concatenate into JSON Lines; the run's report gets the same line, and so does the page's data.
-// `entry` is left holding what the line says.
-std::string imageReportLine(DrawnImage& drawn, const RunInfo& run, const std::filesystem::path& outDir,
-                            const nlohmann::ordered_json& input, nlohmann::ordered_json& entry)
+StagedReport stageReport(const DrawnImage& drawn, const RunInfo& run, const std::filesystem::path& outDir,
+                         const nlohmann::ordered_json& input)
 {
-    ImageResult& result = drawn.result;
-    entry = imageEntry(drawn, run, input);
-    const std::string line = jsonLine(entry);
+    const ImageResult& result = drawn.result;
+    StagedReport staged;
+    staged.entry = imageEntry(drawn, run, input);
+    staged.line = jsonLine(staged.entry);
     const std::vector<KaryogramPlacement> onSheet = run.karyogram && wantsKaryogram(result)
                                                         ? karyogramLayout(result, result.straightened)
                                                         : std::vector<KaryogramPlacement>();
-    std::string error =
-        writeFileAtomically(outDir, pageDataFile(result.outputName), pageDataScript(result, line, onSheet));
-    if (error.empty())
-        error = writeFileAtomically(outDir, imageReportFile(result.outputName), line + "\n");
-    if (error.empty())
-        return line;
-    noteFailure(result, error);
-    entry = imageEntry(drawn, run, input);
-    return jsonLine(entry);
+    staged.page = StagedFile(outDir, pageDataFile(result.outputName), pageDataScript(result, staged.line, onSheet));
+    staged.own = StagedFile(outDir, imageReportFile(result.outputName), staged.line + "\n");
+    return staged;
 }
+
+// Commits the page's data, then the image's own file, which the entry names; when either fails
+// the image is failed and `staged` holds the entry that says so.
+void commitReport(StagedReport& staged, DrawnImage& drawn, const RunInfo& run, const nlohmann::ordered_json& input)
+{
+    std::string error = staged.page.commit();
+    if (error.empty())
+        error = staged.own.commit();
+    if (error.empty())
+        return;
+    noteFailure(drawn.result, error);
+    staged.entry = imageEntry(drawn, run, input);
+    staged.line = jsonLine(staged.entry);
+}
+
+// An image analysed and drawn, its files' contents made, waiting to be written.
+struct PendingImage {
+    DrawnImage drawn;
+    nlohmann::ordered_json input;
+    StagedReport report;
+};
 
 class Batch {
 public:
@@ -162,15 +209,17 @@ public:
     }
 
 private:
+    // Each worker commits its images' files on a thread of its own, in the order analysed, so
+    // that it analyses the next image while the disk syncs the last one's.
     void work()
     {
+        TaskThread finisher;
         while (stopSignal() == 0) {
             const std::size_t index = next++;
             if (index >= jobs.size())
                 return;
-            processSafely(index);
+            processSafely(index, finisher);
             renewMemoryReserve();
-            showProgress();
         }
     }
 
@@ -188,19 +237,30 @@ private:
     }
 
     // Whatever escapes the image's own handling (memory running out while its entry is
-    // written) still leaves the image an entry, so that no exception ends a worker.
-    void processSafely(std::size_t index)
+    // written) still leaves the image an entry, so that no exception ends a worker. False when
+    // `step` failed so.
+    template <typename Step>
+    bool runSafely(std::size_t index, const Step& step) noexcept
     {
         try {
-            process(index);
+            step();
+            return true;
         } catch (const std::exception& failure) {
             addFailure(index, std::string("analysis failed: ") + failure.what());
         } catch (...) {
             addFailure(index, "analysis failed");
         }
+        return false;
     }
 
-    void addFailure(std::size_t index, const std::string& error)
+    // An image that failed before it reached its TaskThread is done with here.
+    void processSafely(std::size_t index, TaskThread& finisher) noexcept
+    {
+        if (!runSafely(index, [&] { process(index, finisher); }))
+            showProgress();
+    }
+
+    void addFailure(std::size_t index, const std::string& error) noexcept
     {
         try {
             Summary counts;
@@ -213,26 +273,47 @@ private:
         }
     }
 
-    void process(std::size_t index)
+    void process(std::size_t index, TaskThread& finisher)
     {
         const ImageJob& job = jobs[index];
-        const nlohmann::ordered_json input = inputFingerprint(job.image);
+        nlohmann::ordered_json input = inputFingerprint(job.image);
         if (setup.resume) {
-            const std::optional<EarlierResult> earlier =
+            std::optional<EarlierResult> earlier =
                 earlierResult(setup.outDir, job.outputName, pathText(job.image), input, setup.run.settings);
             if (earlier) {
-                record(earlier->line, earlier->counts);
+                const auto kept = std::make_shared<EarlierResult>(std::move(*earlier));
+                finisher.post([this, index, kept] {
+                    runSafely(index, [&] { record(kept->line, kept->counts); });
+                    showProgress();
+                });
                 return;
             }
         }
-        DrawnImage drawn = analyseAndDraw(job, settings, setup);
-        const ImageResult& result = drawn.result;
-        nlohmann::ordered_json entry;
-        const std::string line = imageReportLine(drawn, setup.run, setup.outDir, input, entry);
-        record(line, summaryOf(result), entry);
-        noteFailedImage(result);
+        const auto pending = std::make_shared<PendingImage>();
+        pending->drawn = analyseAndDraw(job, settings, setup);
+        pending->report = stageReport(pending->drawn, setup.run, setup.outDir, input);
+        pending->input = std::move(input);
+        finisher.post([this, index, pending] {
+            runSafely(index, [&] { finish(index, *pending); });
+            showProgress();
+        });
+    }
+
+    // Commits the image's files, the overlay first and its own file last, and records the entry.
+    void finish(std::size_t index, PendingImage& pending)
+    {
+        DrawnImage& drawn = pending.drawn;
+        const std::string overlayError = drawn.overlay.commit();
+        if (!overlayError.empty() && drawn.overlayWritten) {
+            noteFailure(drawn.result, overlayError);
+            drawn.overlayWritten = false;
+            pending.report = stageReport(drawn, setup.run, setup.outDir, pending.input);
+        }
+        commitReport(pending.report, drawn, setup.run, pending.input);
+        record(pending.report.line, summaryOf(drawn.result), pending.report.entry);
+        noteFailedImage(drawn.result);
         if (setup.onResult)
-            setup.onResult(index, result);
+            setup.onResult(index, drawn.result);
     }
 
     void noteFailedImage(const ImageResult& result) const

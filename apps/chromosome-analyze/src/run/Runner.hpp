@@ -14,10 +14,12 @@ namespace chromosome_analyze {
 /// Called after each image with the number done so far and the total.
 using ProgressCallback = std::function<void(std::size_t done, std::size_t total)>;
 
-/// Called with each analysed image's index in the jobs and its result, from the worker thread.
+/// Called with each analysed image's index in the jobs and its result once its files are in place,
+/// from the thread that commits them (one per worker).
 using ResultCallback = std::function<void(std::size_t index, const ImageResult& result)>;
 
-/// Called with the file and the reason of each image that could not be analysed, from the worker thread.
+/// Called with the file and the reason of each image that could not be analysed, from the thread
+/// that commits its worker's images.
 using FailureCallback = std::function<void(const std::string& file, const std::string& error)>;
 
 /// Analyses one image; analyseImage unless a test needs another.
