@@ -14,10 +14,11 @@ namespace {
 
 constexpr int kMinArea = 20;
 
-std::vector<Component> judged(const cv::Mat& grey, const cv::Mat& mask, bool brightOnDark = true)
+std::vector<Component> judged(const cv::Mat& grey, const cv::Mat& mask, bool brightOnDark = true,
+                              int minArea = kMinArea)
 {
     std::vector<Component> components;
-    for (const ComponentFrame& frame : spreadComponents(grey, brightOnDark, mask, kMinArea))
+    for (const ComponentFrame& frame : spreadComponents(grey, brightOnDark, mask, minArea))
         components.push_back(frame.component());
     return components;
 }
@@ -223,30 +224,73 @@ TEST(SpreadComponents, LargeChromosomeWithAPaleBandStaysWhole)
     EXPECT_EQ(cv::countNonZero(found->mask), cv::countNonZero(large));
 }
 
+namespace {
+
+// `rods` held together by a halo of stain `haloMargin` wide round them; their shapes.
+std::vector<cv::Mat> addHeap(Spread& spread, const std::vector<Bar>& rods, int haloMargin)
+{
+    constexpr double kHaloLevel = 100;
+    spread.addHalo(around(rods, haloMargin), kHaloLevel);
+    std::vector<cv::Mat> shapes;
+    for (const Bar& rod : rods)
+        shapes.push_back(spread.add(rod));
+    return shapes;
+}
+
+// The components holding `shapes`, one each: none missing, no two shapes in one.
+std::vector<const Component*> holdingApart(const std::vector<Component>& components, const std::vector<cv::Mat>& shapes)
+{
+    std::vector<const Component*> found;
+    std::vector<int> ids;
+    for (const cv::Mat& shape : shapes) {
+        const Component* holder = holding(components, shape);
+        EXPECT_NE(holder, nullptr);
+        if (holder == nullptr)
+            continue;
+        found.push_back(holder);
+        ids.push_back(holder->id);
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "two rods in one component";
+    return found;
+}
+
+} // namespace
+
 TEST(SpreadComponents, SpecksDoNotSetTheWidthThatSplitPiecesAreJudgedBy)
 {
     // A spread whose chromosomes all lie in one heap held together by stain, beside specks that
     // outnumber the components: the pieces the split leaves are judged against the width of the
     // pieces, which the chromosomes set, not against the specks'.
-    constexpr int kRods = 8, kSpecks = 6, kSpeckRadius = 3, kHaloLevel = 100;
+    constexpr int kRods = 8, kSpecks = 6, kSpeckRadius = 3;
     std::vector<Bar> rods;
     for (int i = 0; i < kRods; ++i)
         rods.push_back({{40 + 20 * i, 90}, {40 + 20 * i, 150}});
     Spread spread({260, 240});
-    spread.addHalo(around(rods, 2), kHaloLevel);
-    std::vector<cv::Mat> shapes;
-    for (const Bar& rod : rods)
-        shapes.push_back(spread.add(rod));
+    const std::vector<cv::Mat> shapes = addHeap(spread, rods, 2);
     for (int i = 0; i < kSpecks; ++i)
         spread.addDisc({30 + 35 * i, 210}, kSpeckRadius);
     const std::vector<Component> components = componentsOf(spread);
-    std::vector<int> ids;
-    for (const cv::Mat& shape : shapes) {
-        const Component* found = holding(components, shape);
-        ASSERT_NE(found, nullptr);
+    for (const Component* found : holdingApart(components, shapes))
         EXPECT_EQ(found->kind, ComponentKind::Chromosome) << found->bbox;
-        ids.push_back(found->id);
-    }
-    std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "two rods in one component";
+}
+
+TEST(SpreadComponents, HeapTooLargeForTheSpecksWidthIsSplitByItsCores)
+{
+    // No chromosome lies apart: they all lie in one wide halo of stain, beside specks that set
+    // the components' width so small that the heap would be far too large to search. The
+    // chromosomes the heap's own cores show set the width it is split by, and the specks, more
+    // than the pieces, do not set the width the pieces are judged by.
+    constexpr int kColumns = 8, kRows = 4, kSpecks = 40, kSpeckRadius = 1, kSpeckArea = 4;
+    std::vector<Bar> rods;
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column)
+            rods.push_back({{30 + 40 * column, 30 + 75 * row}, {30 + 40 * column, 80 + 75 * row}});
+    Spread spread({350, 360});
+    const std::vector<cv::Mat> shapes = addHeap(spread, rods, 12);
+    for (int i = 0; i < kSpecks; ++i)
+        spread.addDisc({10 + 8 * i, 345}, kSpeckRadius);
+    const std::vector<Component> components = judged(spread.ink(), spread.mask(), true, kSpeckArea);
+    for (const Component* found : holdingApart(components, shapes))
+        EXPECT_EQ(found->kind, ComponentKind::Chromosome) << found->bbox;
 }

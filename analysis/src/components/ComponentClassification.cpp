@@ -106,10 +106,15 @@ bool mayHoldSeveral(const ComponentShape& shape, const SpreadScale& scale)
     return shape.area > kSeveralAreaShare * scale.area || 2.0 * shape.maxHalfWidth > kSeveralWidthFactor * scale.width;
 }
 
+bool isSpeck(const ComponentShape& shape, const SpreadScale& scale)
+{
+    return shape.area < kDebrisShare * scale.area;
+}
+
 ComponentKind classifyPiece(const ComponentFrame& piece, const SpreadScale& scale)
 {
     const ComponentShape& shape = piece.shape();
-    if (shape.area < kDebrisShare * scale.area)
+    if (isSpeck(shape, scale))
         return ComponentKind::Debris;
     if (2.0 * shape.maxHalfWidth > kMaxWidthFactor * scale.width)
         return nucleusOrCluster(shape);

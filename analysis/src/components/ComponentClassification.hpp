@@ -31,6 +31,9 @@ ComponentKind screenComponent(const Component& component, const ComponentShape& 
 /// holds several chromosomes, and a cut straight across it may be a gap too.
 bool mayHoldSeveral(const ComponentShape& shape, const SpreadScale& scale);
 
+/// True when `shape` is far smaller than the smallest chromosomes of `scale`: a speck, debris.
+bool isSpeck(const ComponentShape& shape, const SpreadScale& scale);
+
 /// What a piece left after splitting is, judged against the spread's typical chromosome: debris
 /// when far smaller, or a round blob smaller than the smallest rod-shaped chromosomes (any round
 /// blob when the spread holds no rods), a cluster when far larger or wider or branched into three long arms.

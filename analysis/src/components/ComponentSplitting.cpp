@@ -11,6 +11,17 @@
 
 namespace chromosome_analyze {
 
+double medianInk(const cv::Mat& ink, const cv::Mat& where)
+{
+    std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(cv::countNonZero(where)));
+    for (int y = 0; y < ink.rows; ++y)
+        for (int x = 0; x < ink.cols; ++x)
+            if (where.at<uchar>(y, x) != 0)
+                values.push_back(ink.at<uchar>(y, x));
+    return median(values);
+}
+
 namespace {
 
 // A fall-apart below this share of the way from the outline level up to the dimmer piece's
@@ -27,16 +38,6 @@ struct Splitting {
     double minPieceArea;
     const std::function<bool(const cv::Mat&)>& holdsSeveral;
 };
-
-double medianInk(const cv::Mat& ink, const cv::Mat& where)
-{
-    std::vector<double> values;
-    for (int y = 0; y < ink.rows; ++y)
-        for (int x = 0; x < ink.cols; ++x)
-            if (where.at<uchar>(y, x) != 0)
-                values.push_back(ink.at<uchar>(y, x));
-    return median(values);
-}
 
 double outlineLevelOf(const cv::Mat& ink, const cv::Mat& mask)
 {

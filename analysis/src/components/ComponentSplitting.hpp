@@ -15,6 +15,9 @@ struct PieceLabels {
     int count = 0;
 };
 
+/// The median of `ink` (8-bit) where `where` is nonzero, both of one size; 0 when nowhere.
+double medianInk(const cv::Mat& ink, const cv::Mat& where);
+
 /// Splits `component` into the chromosomes it holds, where the ink between them falls nearly to
 /// the component's outline level. `inkBox` is the component's bbox of the image with chromosomes
 /// bright. The

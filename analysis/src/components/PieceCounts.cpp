@@ -1,5 +1,6 @@
 #include "components/PieceCounts.hpp"
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -11,27 +12,34 @@ namespace {
 
 constexpr int kOutside = -1;
 
-// Pixels of the region brighter than `from + 1`, by ink level: a counting sort. Pixels at or
-// below that level never lie above a threshold that is counted.
-std::array<std::vector<int>, kInkLevels> pixelsByLevel(const cv::Mat& ink, const cv::Mat& region, int from)
+// Pixels of the region brighter than `from + 1`, by ink level: a counting sort into one array,
+// level v at [start[v], start[v + 1]) in raster order. Pixels at or below that level never lie
+// above a threshold that is counted.
+struct PixelsByLevel {
+    std::vector<int> pixels;
+    std::array<std::size_t, kInkLevels + 1> start{};
+};
+
+PixelsByLevel pixelsByLevel(const cv::Mat& ink, const cv::Mat& region, int from)
 {
-    std::array<std::size_t, kInkLevels> sizes{};
+    PixelsByLevel levels;
     for (int y = 0; y < ink.rows; ++y) {
         const uchar* inkRow = ink.ptr<uchar>(y);
         const uchar* regionRow = region.ptr<uchar>(y);
         for (int x = 0; x < ink.cols; ++x)
             if (regionRow[x] != 0 && inkRow[x] > from + 1)
-                ++sizes[inkRow[x]];
+                ++levels.start[inkRow[x] + std::size_t{1}];
     }
-    std::array<std::vector<int>, kInkLevels> levels;
-    for (int level = 0; level < kInkLevels; ++level)
-        levels[static_cast<std::size_t>(level)].reserve(sizes[static_cast<std::size_t>(level)]);
+    std::partial_sum(levels.start.begin(), levels.start.end(), levels.start.begin());
+    levels.pixels.resize(levels.start.back());
+    std::array<std::size_t, kInkLevels> next{};
+    std::copy(levels.start.begin(), levels.start.end() - 1, next.begin());
     for (int y = 0; y < ink.rows; ++y) {
         const uchar* inkRow = ink.ptr<uchar>(y);
         const uchar* regionRow = region.ptr<uchar>(y);
         for (int x = 0; x < ink.cols; ++x)
             if (regionRow[x] != 0 && inkRow[x] > from + 1)
-                levels[inkRow[x]].push_back(y * ink.cols + x);
+                levels.pixels[next[inkRow[x]]++] = y * ink.cols + x;
     }
     return levels;
 }
@@ -97,14 +105,18 @@ void joinNeighbours(LargeSets& sets, int pixel, int cols, int rows)
 std::array<int, kInkLevels> largePieceCounts(const cv::Mat& ink, const cv::Mat& region, int from, double minPieceArea)
 {
     std::array<int, kInkLevels> counts{};
-    const std::array<std::vector<int>, kInkLevels> levels = pixelsByLevel(ink, region, from);
+    const PixelsByLevel levels = pixelsByLevel(ink, region, from);
     LargeSets sets(static_cast<std::size_t>(ink.rows) * static_cast<std::size_t>(ink.cols), minPieceArea);
     // After the pixels of level v have joined, the sets are the pieces above threshold v - 1.
     for (int level = kInkLevels - 1; level > from + 1; --level) {
-        for (int pixel : levels[static_cast<std::size_t>(level)])
-            sets.add(pixel);
-        for (int pixel : levels[static_cast<std::size_t>(level)])
-            joinNeighbours(sets, pixel, ink.cols, ink.rows);
+        const auto first =
+            levels.pixels.begin() + static_cast<std::ptrdiff_t>(levels.start[static_cast<std::size_t>(level)]);
+        const auto last =
+            levels.pixels.begin() + static_cast<std::ptrdiff_t>(levels.start[static_cast<std::size_t>(level) + 1]);
+        for (auto pixel = first; pixel != last; ++pixel)
+            sets.add(*pixel);
+        for (auto pixel = first; pixel != last; ++pixel)
+            joinNeighbours(sets, *pixel, ink.cols, ink.rows);
         counts[static_cast<std::size_t>(level - 1)] = sets.large();
     }
     return counts;

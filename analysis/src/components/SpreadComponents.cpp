@@ -1,6 +1,7 @@
 #include "components/SpreadComponents.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "AnalysisStop.hpp"
@@ -72,12 +73,13 @@ bool worthSplitting(const ComponentShape& shape, const SpreadScale& scale, bool 
     return mayHoldSeveral(shape, scale) || (spread && shape.area > kSpreadSplitAreaShare * scale.area);
 }
 
-// The typical chromosome of the spread's components, and the typical area of those that are rods.
-SpreadScale typicalScale(const std::vector<ComponentFrame>& frames)
+// The typical chromosome of the spread's components, and the typical area of those that are rods;
+// specks against `against` left out.
+SpreadScale typicalScale(const std::vector<ComponentFrame>& frames, const SpreadScale& against = {})
 {
     std::vector<ComponentShape> shapes, rods;
     for (const ComponentFrame& frame : frames)
-        if (frame.component().kind == ComponentKind::Chromosome) {
+        if (frame.component().kind == ComponentKind::Chromosome && !isSpeck(frame.shape(), against)) {
             shapes.push_back(frame.shape());
             if (!isRoundBlob(frame.shape()))
                 rods.push_back(frame.shape());
@@ -99,6 +101,52 @@ std::vector<ComponentFrame> framesOf(std::vector<Component> components)
     return frames;
 }
 
+// The `box` of the image with chromosomes bright, whatever their polarity: only the boxes of
+// the components that are split are ever inverted.
+cv::Mat inkWithin(const GreyImage& image, cv::Rect box)
+{
+    if (image.brightOnDark)
+        return image.grey(box);
+    cv::Mat ink;
+    cv::bitwise_not(image.grey(box), ink);
+    return ink;
+}
+
+// A nucleus or a heap may have chromosomes touching it; what is far larger (the background) is
+// not worth the search.
+bool searchable(const ComponentShape& shape, const SpreadScale& scale)
+{
+    return shape.area <= kMaxSplitAreaFactor * scale.width * scale.width;
+}
+
+// The typical chromosome of a heap's cores: its pixels darker than the heap's median stain,
+// the halo that joins the chromosomes left out.
+SpreadScale coreScale(const GreyImage& image, const Component& heap, int minArea)
+{
+    const cv::Mat heapInk = inkWithin(image, heap.bbox);
+    cv::Mat cores;
+    cv::compare(heapInk, medianInk(heapInk, heap.mask), cores, cv::CMP_GT);
+    cores &= heap.mask;
+    return typicalScale(framesOf(findComponents(cores, minArea)));
+}
+
+// Where no chromosome lies apart, specks set the components' typical chromosome `scale`, and the
+// largest heap, too large to be searched against it, holds the chromosomes: their scale, which
+// its cores show; none otherwise.
+std::optional<SpreadScale> heapCoreScale(const GreyImage& image, const std::vector<ComponentFrame>& frames,
+                                         cv::Size frame, int minArea, const SpreadScale& scale)
+{
+    const auto largest = std::max_element(frames.begin(), frames.end(),
+                                          [](const auto& a, const auto& b) { return a.shape().area < b.shape().area; });
+    if (largest == frames.end() || searchable(largest->shape(), scale) ||
+        screenComponent(largest->component(), largest->shape(), frame, scale.width) == ComponentKind::Background)
+        return std::nullopt;
+    const SpreadScale cores = coreScale(image, largest->component(), minArea);
+    if (!searchable(largest->shape(), cores))
+        return std::nullopt;
+    return cores;
+}
+
 // Two pieces taken together are one chromosome when, together, they would be judged one, no
 // larger than `areaShare` typical ones.
 bool looksLikeOne(const cv::Mat& joined, cv::Rect bbox, const SpreadScale& scale, double areaShare)
@@ -113,17 +161,6 @@ bool mayHoldOthers(const cv::Mat& piece, cv::Rect bbox, const SpreadScale& scale
 {
     const ComponentKind kind = classifyPiece(ComponentFrame(componentFromMask(piece, bbox.tl(), 0)), scale);
     return kind == ComponentKind::Cluster || kind == ComponentKind::Nucleus;
-}
-
-// The `box` of the image with chromosomes bright, whatever their polarity: only the boxes of
-// the components that are split are ever inverted.
-cv::Mat inkWithin(const GreyImage& image, cv::Rect box)
-{
-    if (image.brightOnDark)
-        return image.grey(box);
-    cv::Mat ink;
-    cv::bitwise_not(image.grey(box), ink);
-    return ink;
 }
 
 // The masks of the chromosomes `component` holds; the mask itself when nothing splits.
@@ -147,11 +184,9 @@ std::vector<ComponentFrame> splitCandidates(const GreyImage& image, std::vector<
     std::vector<ComponentFrame> pieces;
     for (ComponentFrame& m : frames) {
         const ComponentKind kind = screenComponent(m.component(), m.shape(), frame, scale.width);
-        // A nucleus or a heap may have chromosomes touching it; what is far larger (the
-        // background) is not worth the search.
         const bool splittable =
-            kind == ComponentKind::Chromosome || ((kind == ComponentKind::Nucleus || kind == ComponentKind::Cluster) &&
-                                                  m.shape().area <= kMaxSplitAreaFactor * scale.width * scale.width);
+            kind == ComponentKind::Chromosome ||
+            ((kind == ComponentKind::Nucleus || kind == ComponentKind::Cluster) && searchable(m.shape(), scale));
         // Only a component too large or too wide for one chromosome is split: a pale band or a
         // constriction of a single one can look like a gap as well.
         const std::vector<cv::Mat> split = splittable && worthSplitting(m.shape(), scale, spread)
@@ -179,16 +214,18 @@ double backgroundArea(const std::vector<ComponentFrame>& pieces)
 
 } // namespace
 
-std::vector<ComponentFrame> spreadComponents(const cv::Mat& grey, bool brightOnDark, const cv::Mat& mask,
-                                             int minArea)
+std::vector<ComponentFrame> spreadComponents(const cv::Mat& grey, bool brightOnDark, const cv::Mat& mask, int minArea)
 {
     std::vector<ComponentFrame> frames = framesOf(findComponents(mask, minArea));
     const cv::Size frame = mask.size();
-    const SpreadScale components = typicalScale(frames);
-    std::vector<ComponentFrame> pieces = splitCandidates({grey, brightOnDark}, std::move(frames), frame, components);
+    const GreyImage image{grey, brightOnDark};
+    const std::optional<SpreadScale> cores = heapCoreScale(image, frames, frame, minArea, typicalScale(frames));
+    const SpreadScale components = cores ? *cores : typicalScale(frames);
+    std::vector<ComponentFrame> pieces = splitCandidates(image, std::move(frames), frame, components);
     // The pieces are judged against the typical piece: where the chromosomes lay in heaps, the
     // components left whole are mostly specks, whose width would make every chromosome too wide.
-    const SpreadScale scale = typicalScale(pieces);
+    // Where they outnumbered the heaps' pieces too, they are left out.
+    const SpreadScale scale = typicalScale(pieces, cores ? *cores : SpreadScale{});
     const bool separated = backgroundArea(pieces) < kUnseparatedShare * frame.area();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         ComponentFrame& piece = pieces[i];

@@ -1,6 +1,7 @@
 #include "measurement/WidthMask.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "AnalysisStop.hpp"
@@ -29,6 +30,9 @@ struct InsideAndOutside {
 InsideAndOutside split(const cv::Mat& grey, const cv::Mat& mask)
 {
     InsideAndOutside values;
+    const auto inside = static_cast<std::size_t>(cv::countNonZero(mask));
+    values.inside.reserve(inside);
+    values.outside.reserve(grey.total() - inside);
     for (int y = 0; y < grey.rows; ++y) {
         stopPoint();
         for (int x = 0; x < grey.cols; ++x)
@@ -41,19 +45,19 @@ InsideAndOutside split(const cv::Mat& grey, const cv::Mat& mask)
 
 bool isBrightOnDark(const cv::Mat& grey, const cv::Mat& mask)
 {
-    const InsideAndOutside values = split(grey, mask);
+    InsideAndOutside values = split(grey, mask);
     if (values.inside.empty() || values.outside.empty())
         return false;
-    return quantileOf(values.inside, kMedian) > quantileOf(values.outside, kMedian);
+    return quantileOf(std::move(values.inside), kMedian) > quantileOf(std::move(values.outside), kMedian);
 }
 
 std::optional<double> contrastLevel(const cv::Mat& ink, const cv::Mat& mask, double share)
 {
-    const InsideAndOutside values = split(ink, mask);
+    InsideAndOutside values = split(ink, mask);
     if (values.inside.empty() || values.outside.empty())
         return std::nullopt;
-    const double background = quantileOf(values.outside, kMedian);
-    const double typical = quantileOf(values.inside, kTypicalInkQuantile);
+    const double background = quantileOf(std::move(values.outside), kMedian);
+    const double typical = quantileOf(std::move(values.inside), kTypicalInkQuantile);
     if (typical <= background)
         return std::nullopt;
     return background + share * (typical - background);

@@ -26,14 +26,19 @@ constexpr double kMaxSisterWidthShare = 0.75;
 constexpr int kForkReach = 3;
 constexpr uchar kOn = 255;
 
-double angleBetween(const Branch& a, const Branch& b)
+// The angle between the steps `u` and `v`; a half turn when either is no step.
+double angleBetween(cv::Point2d u, cv::Point2d v)
 {
-    const cv::Point2d u = a.back() - a.front();
-    const cv::Point2d v = b.back() - b.front();
     const double norms = cv::norm(u) * cv::norm(v);
     if (norms == 0.0)
         return CV_PI;
     return std::acos(std::max(-1.0, std::min(1.0, u.dot(v) / norms)));
+}
+
+// The angle between the chords of two branches, each from its first point to its last.
+double angleBetween(const Branch& a, const Branch& b)
+{
+    return angleBetween(a.back() - a.front(), b.back() - b.front());
 }
 
 // The half-width of the mask where two branches fork: the widest point near where they start.
@@ -123,9 +128,8 @@ Fold foldedAxis(const std::vector<cv::Point>& line, const cv::Mat_<float>& halfW
     std::size_t fold = 0;
     double sharpest = CV_PI;
     for (std::size_t k = 1; k + 1 < line.size(); ++k) {
-        const Branch toFront(line.rbegin() + static_cast<std::ptrdiff_t>(line.size() - 1 - k), line.rend());
-        const Branch toBack(line.begin() + static_cast<std::ptrdiff_t>(k), line.end());
-        const double angle = angleBetween(toFront, toBack);
+        // The chords of the two halves that meet at k, as angleBetween takes them.
+        const double angle = angleBetween(line.front() - line[k], line.back() - line[k]);
         if (angle < sharpest) {
             sharpest = angle;
             fold = k;

@@ -1,28 +1,43 @@
 #include "skeleton/SkeletonBranches.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
-#include <iterator>
+#include <optional>
 
 namespace chromosome_analyze {
 
 namespace {
 
 constexpr int kForkCrossings = 3;
-constexpr std::size_t kForkNeighbours = 4;
+constexpr int kForkNeighbours = 4;
+constexpr std::size_t kRingSize = 8;
+// Room for a typical branch from the start, so that a walk does not regrow its line step by step.
+constexpr std::size_t kBranchReserve = 32;
+// The eight pixels around one, in turn round it.
+const std::array<cv::Point, kRingSize> kRing{{{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
 
 bool onSkeleton(const cv::Mat& skeleton, cv::Point p)
 {
     return p.x >= 0 && p.y >= 0 && p.x < skeleton.cols && p.y < skeleton.rows && skeleton.at<uchar>(p) != 0;
 }
 
-// The number of separate skeleton runs around `at`: 3 or more where lines fork.
-int crossingNumber(const cv::Mat& skeleton, cv::Point at)
+// Which of the kRing pixels around `at` are on `skeleton`: each is read once for both the fork
+// and the end tests.
+std::array<bool, kRingSize> ringOn(const cv::Mat& skeleton, cv::Point at)
 {
-    static const cv::Point kRing[] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+    std::array<bool, kRingSize> on{};
+    for (std::size_t i = 0; i < kRingSize; ++i)
+        on[i] = onSkeleton(skeleton, at + kRing[i]);
+    return on;
+}
+
+// The number of separate skeleton runs around a pixel: 3 or more where lines fork.
+int crossingNumber(const std::array<bool, kRingSize>& on)
+{
     int crossings = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        if (!onSkeleton(skeleton, at + kRing[i]) && onSkeleton(skeleton, at + kRing[(i + 1) % 8]))
+    for (std::size_t i = 0; i < kRingSize; ++i)
+        if (!on[i] && on[(i + 1) % kRingSize])
             ++crossings;
     return crossings;
 }
@@ -31,24 +46,34 @@ int crossingNumber(const cv::Mat& skeleton, cv::Point at)
 // cross through diagonal pixels (their runs then touch and count as fewer).
 bool isFork(const cv::Mat& skeleton, cv::Point at)
 {
-    return crossingNumber(skeleton, at) >= kForkCrossings || neighboursOf(skeleton, at).size() >= kForkNeighbours;
+    const std::array<bool, kRingSize> on = ringOn(skeleton, at);
+    return crossingNumber(on) >= kForkCrossings || std::count(on.begin(), on.end(), true) >= kForkNeighbours;
+}
+
+// The walk's next pixel after `at`: the first neighbour on `skeleton` and not yet `onLine` in
+// raster order, a straight step before a diagonal one so that a corner pixel is not skipped; or
+// nothing at the line's end.
+std::optional<cv::Point> nextStep(const cv::Mat& skeleton, const cv::Mat& onLine, cv::Point at)
+{
+    std::optional<cv::Point> diagonal;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const cv::Point next = at + cv::Point(dx, dy);
+            if ((dx == 0 && dy == 0) || !onSkeleton(skeleton, next) || onLine.at<uchar>(next) != 0)
+                continue;
+            if (std::abs(dx) + std::abs(dy) == 1)
+                return next;
+            if (!diagonal)
+                diagonal = next;
+        }
+    return diagonal;
 }
 
 } // namespace
 
 bool isLineEnd(const cv::Mat& skeleton, cv::Point at)
 {
-    return onSkeleton(skeleton, at) && crossingNumber(skeleton, at) == 1;
-}
-
-std::vector<cv::Point> neighboursOf(const cv::Mat& skeleton, cv::Point at)
-{
-    std::vector<cv::Point> found;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if ((dx != 0 || dy != 0) && onSkeleton(skeleton, at + cv::Point(dx, dy)))
-                found.push_back(at + cv::Point(dx, dy));
-    return found;
+    return onSkeleton(skeleton, at) && crossingNumber(ringOn(skeleton, at)) == 1;
 }
 
 Branch walkFromTip(const cv::Mat& skeleton, cv::Point tip, bool& reachedFork)
@@ -59,7 +84,9 @@ Branch walkFromTip(const cv::Mat& skeleton, cv::Point tip, bool& reachedFork)
 
 Branch walkFromTip(const cv::Mat& skeleton, cv::Point tip, bool& reachedFork, cv::Mat& onLine)
 {
-    Branch line{tip};
+    Branch line;
+    line.reserve(kBranchReserve);
+    line.push_back(tip);
     onLine.at<uchar>(tip) = 1;
     reachedFork = false;
     for (;;) {
@@ -68,17 +95,11 @@ Branch walkFromTip(const cv::Mat& skeleton, cv::Point tip, bool& reachedFork, cv
             reachedFork = true;
             break;
         }
-        std::vector<cv::Point> ahead;
-        for (const cv::Point& next : neighboursOf(skeleton, at))
-            if (onLine.at<uchar>(next) == 0)
-                ahead.push_back(next);
-        if (ahead.empty())
+        const std::optional<cv::Point> next = nextStep(skeleton, onLine, at);
+        if (!next)
             break;
-        // A straight step before a diagonal one, so that a corner pixel is not skipped.
-        const auto straight = std::find_if(
-            ahead.begin(), ahead.end(), [&](cv::Point p) { return std::abs(p.x - at.x) + std::abs(p.y - at.y) == 1; });
-        line.push_back(straight != ahead.end() ? *straight : ahead.front());
-        onLine.at<uchar>(line.back()) = 1;
+        line.push_back(*next);
+        onLine.at<uchar>(*next) = 1;
     }
     for (const cv::Point& p : line)
         onLine.at<uchar>(p) = 0;
@@ -95,11 +116,13 @@ double branchLength(const Branch& branch)
 
 std::vector<cv::Point> lineEnds(const cv::Mat& skeleton)
 {
-    std::vector<cv::Point> pixels;
-    cv::findNonZero(skeleton, pixels);
     std::vector<cv::Point> ends;
-    std::copy_if(pixels.begin(), pixels.end(), std::back_inserter(ends),
-                 [&](cv::Point p) { return isLineEnd(skeleton, p); });
+    for (int y = 0; y < skeleton.rows; ++y) {
+        const uchar* row = skeleton.ptr<uchar>(y);
+        for (int x = 0; x < skeleton.cols; ++x)
+            if (row[x] != 0 && isLineEnd(skeleton, {x, y}))
+                ends.emplace_back(x, y);
+    }
     return ends;
 }
 

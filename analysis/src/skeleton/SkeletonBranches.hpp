@@ -9,9 +9,6 @@ namespace chromosome_analyze {
 /// A run of skeleton pixels, each next to the one before.
 using Branch = std::vector<cv::Point>;
 
-/// The pixels of `skeleton` (nonzero on it) among the eight around `at`.
-std::vector<cv::Point> neighboursOf(const cv::Mat& skeleton, cv::Point at);
-
 /// True when `at` is on `skeleton` and its neighbours on it form one run: the end of a line
 /// (two neighbours next to each other count as one).
 bool isLineEnd(const cv::Mat& skeleton, cv::Point at);

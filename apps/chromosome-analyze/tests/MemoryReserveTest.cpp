@@ -39,6 +39,7 @@ void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
+using chromosome_analyze::giveUpReserveFor;
 using chromosome_analyze::installMemoryReserve;
 using chromosome_analyze::renewMemoryReserve;
 
@@ -92,6 +93,19 @@ TEST(MemoryReserve, ThrowsOnceSpentAndRenews)
     exhausted = true;
     EXPECT_NO_THROW(allocateOnce());
     exhausted = false;
+    std::set_new_handler(nullptr);
+}
+
+// An allocation no block could hold (an image's plane) gives up nothing, however often it
+// fails, so that the small ones that may not fail still find the reserve.
+TEST(MemoryReserve, LargeAllocationsLeaveTheReserveToSmallOnes)
+{
+    installMemoryReserve();
+    constexpr std::size_t kPlaneBytes = std::size_t{64} << 20;
+    for (int attempt = 0; attempt < kMembers; ++attempt)
+        EXPECT_FALSE(giveUpReserveFor(kPlaneBytes));
+    EXPECT_TRUE(giveUpReserveFor(sizeof(int)));
+    renewMemoryReserve();
     std::set_new_handler(nullptr);
 }
 

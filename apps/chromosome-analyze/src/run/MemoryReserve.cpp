@@ -29,7 +29,14 @@ bool releaseOneBlock() noexcept
     return false;
 }
 
-// The new-handler: operator new retries after it returns.
+} // namespace
+
+bool giveUpReserveFor(std::size_t bytes) noexcept { return bytes <= kReserveBlockBytes && releaseOneBlock(); }
+
+namespace {
+
+// The new-handler, for the allocations that do not say their size (the program's own operator
+// new gives up blocks only for what they can hold): operator new retries after it returns.
 void giveUpReserveOrFail()
 {
     if (!releaseOneBlock())

@@ -1,0 +1,39 @@
+#include "run/EmergencyMemory.hpp"
+
+#include <atomic>
+#include <cstdint>
+
+namespace chromosome_analyze {
+
+namespace {
+
+// Enough for a few hundred images' error paths; what is larger is an image's plane, whose
+// failure is that image's error.
+constexpr std::size_t kEmergencyBytes = std::size_t{16} << 20;
+constexpr std::size_t kLargestEmergencyBlock = std::size_t{64} << 10;
+constexpr std::size_t kAlignment = alignof(std::max_align_t);
+
+alignas(std::max_align_t) unsigned char emergency[kEmergencyBytes];
+std::atomic<std::size_t> emergencyUsed{0};
+
+} // namespace
+
+void* emergencyAllocate(std::size_t bytes) noexcept
+{
+    if (bytes > kLargestEmergencyBlock)
+        return nullptr;
+    const std::size_t rounded = (bytes + kAlignment - 1) / kAlignment * kAlignment;
+    const std::size_t start = emergencyUsed.fetch_add(rounded);
+    if (start > kEmergencyBytes - rounded)
+        return nullptr;
+    return emergency + start;
+}
+
+bool isEmergencyMemory(const void* block) noexcept
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(block);
+    const auto first = reinterpret_cast<std::uintptr_t>(emergency);
+    return address >= first && address < first + kEmergencyBytes;
+}
+
+} // namespace chromosome_analyze
