@@ -27,11 +27,11 @@ TEST(EmergencyMemory, ServesSmallAlignedBlocksUntilSpent)
     int onTheStack = 0;
     EXPECT_FALSE(isEmergencyMemory(&onTheStack));
 
-    constexpr std::size_t kPlane = std::size_t{1} << 20;
+    constexpr std::size_t kPlane = std::size_t{64} << 20;
     EXPECT_EQ(emergencyAllocate(kPlane), nullptr);
-    constexpr std::size_t kLargestServed = std::size_t{64} << 10;
+    constexpr std::size_t kLargeServed = std::size_t{1} << 20;
     std::size_t served = 0;
-    while (emergencyAllocate(kLargestServed) != nullptr)
+    while (emergencyAllocate(kLargeServed) != nullptr)
         ++served;
     EXPECT_GT(served, 0U);
     EXPECT_EQ(emergencyAllocate(kSmall), nullptr);

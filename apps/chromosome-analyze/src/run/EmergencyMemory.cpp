@@ -7,10 +7,11 @@ namespace chromosome_analyze {
 
 namespace {
 
-// Enough for a few hundred images' error paths; what is larger is an image's plane, whose
-// failure is that image's error.
-constexpr std::size_t kEmergencyBytes = std::size_t{16} << 20;
-constexpr std::size_t kLargestEmergencyBlock = std::size_t{64} << 10;
+// Enough for many images' error paths. A JSON array's freeing takes a block the size of its
+// members (16 bytes each: 2 MiB for an outline of 130 000 points); what is larger is an
+// image's plane, whose failure is that image's error.
+constexpr std::size_t kEmergencyBytes = std::size_t{32} << 20;
+constexpr std::size_t kLargestEmergencyBlock = std::size_t{2} << 20;
 constexpr std::size_t kAlignment = alignof(std::max_align_t);
 
 alignas(std::max_align_t) unsigned char emergency[kEmergencyBytes];
