@@ -1,6 +1,7 @@
 #include "mask/DimPartJoining.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -18,46 +19,63 @@ enum class PixelClass : uchar { None, Dim, Seed };
 constexpr int kNoPart = 0;
 constexpr int kSeveralParts = -1;
 
-PixelClass classOf(uchar value, MaskLevels levels)
+constexpr int kValues = 256;
+
+PixelClass classOf(int value, MaskLevels levels)
 {
     if (value > levels.seed)
         return PixelClass::Seed;
     return value > levels.dim ? PixelClass::Dim : PixelClass::None;
 }
 
+// The class of every 8-bit value, looked up: the passes below meet each pixel several times,
+// and two comparisons a meeting branch unpredictably along ragged outlines.
+class ClassTable {
+public:
+    explicit ClassTable(MaskLevels levels)
+    {
+        for (int value = 0; value < kValues; ++value)
+            classes_[static_cast<std::size_t>(value)] = classOf(value, levels);
+    }
+
+    PixelClass operator()(uchar value) const { return classes_[value]; }
+
+private:
+    std::array<PixelClass, kValues> classes_{};
+};
+
 // The 8-connected regions of pixels of one class, over pixel indices in raster order. Every
 // region's root is its first pixel, so a pixel's parent always comes before it; once numbered,
 // a root holds its region's number as -(number + 2) and every other pixel its root.
 template <typename Index> class Regions {
 public:
-    Regions(const cv::Mat& signal, MaskLevels levels)
-        : signal_(signal), levels_(levels),
+    Regions(const cv::Mat& signal, const ClassTable& classOf)
+        : signal_(signal), classOf_(classOf),
           parent_(static_cast<std::size_t>(signal.rows) * static_cast<std::size_t>(signal.cols), kNone)
     {
         joinNeighbours();
         number();
     }
 
-    PixelClass classAt(int x, int y) const { return classOf(signal_.ptr<uchar>(y)[x], levels_); }
-
     std::size_t count() const { return count_; }
 
-    // The region number of a pixel that is in one.
-    std::size_t numberOf(int x, int y) const
+    // The region number of the pixel at raster index `pixel`, which is in one.
+    std::size_t numberAt(std::size_t pixel) const
     {
-        const Index up = parent_[indexOf(x, y)];
+        const Index up = parent_[pixel];
         return static_cast<std::size_t>(up < kNone ? decoded(up) : decoded(parent_[static_cast<std::size_t>(up)]));
+    }
+
+    // The raster index of pixel (x, y).
+    std::size_t indexOf(int x, int y) const
+    {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(signal_.cols) + static_cast<std::size_t>(x);
     }
 
 private:
     static constexpr Index kNone = -1;
 
     static Index decoded(Index code) { return -code - 2; }
-
-    std::size_t indexOf(int x, int y) const
-    {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(signal_.cols) + static_cast<std::size_t>(x);
-    }
 
     Index find(Index pixel) { return rootOf(parent_, pixel); }
 
@@ -74,20 +92,32 @@ private:
     {
         for (int y = 0; y < signal_.rows; ++y) {
             stopPoint();
-            for (int x = 0; x < signal_.cols; ++x) {
-                const PixelClass pixelClass = classAt(x, y);
-                if (pixelClass == PixelClass::None)
-                    continue;
-                const auto pixel = static_cast<Index>(indexOf(x, y));
-                parent_[static_cast<std::size_t>(pixel)] = pixel;
-                if (x > 0 && classAt(x - 1, y) == pixelClass)
-                    join(pixel, pixel - 1);
-                if (y == 0)
-                    continue;
-                for (int nx = std::max(0, x - 1); nx <= std::min(signal_.cols - 1, x + 1); ++nx)
-                    if (classAt(nx, y - 1) == pixelClass)
-                        join(pixel, static_cast<Index>(indexOf(nx, y - 1)));
-            }
+            joinRow(y);
+        }
+    }
+
+    // Reads the rows through their own pointers: a class looked up through the image would
+    // reload its step for every pixel.
+    void joinRow(int y)
+    {
+        const uchar* row = signal_.ptr<uchar>(y);
+        const uchar* above = y > 0 ? signal_.ptr<uchar>(y - 1) : nullptr;
+        const int lastX = signal_.cols - 1;
+        const auto rowStart = static_cast<Index>(indexOf(0, y));
+        const Index aboveStart = rowStart - static_cast<Index>(signal_.cols);
+        for (int x = 0; x <= lastX; ++x) {
+            const PixelClass pixelClass = classOf_(row[x]);
+            if (pixelClass == PixelClass::None)
+                continue;
+            const Index pixel = rowStart + x;
+            parent_[static_cast<std::size_t>(pixel)] = pixel;
+            if (x > 0 && classOf_(row[x - 1]) == pixelClass)
+                join(pixel, pixel - 1);
+            if (above == nullptr)
+                continue;
+            for (int nx = std::max(0, x - 1); nx <= std::min(lastX, x + 1); ++nx)
+                if (classOf_(above[nx]) == pixelClass)
+                    join(pixel, aboveStart + nx);
         }
     }
 
@@ -114,30 +144,37 @@ private:
     }
 
     const cv::Mat& signal_;
-    MaskLevels levels_;
+    const ClassTable& classOf_;
     std::vector<Index> parent_;
     std::size_t count_ = 0;
 };
 
 // Which seed part each dim region touches (8-connected): kNoPart, the part's number + 1, or
 // kSeveralParts. Entries of seed parts stay kNoPart.
-template <typename Index> std::vector<int> partsTouched(const Regions<Index>& regions, const cv::Mat& signal)
+template <typename Index> std::vector<int> partsTouched(const Regions<Index>& regions, const cv::Mat& signal, const ClassTable& classOf)
 {
     std::vector<int> touched(regions.count(), kNoPart);
+    const int lastX = signal.cols - 1;
     for (int y = 0; y < signal.rows; ++y) {
         stopPoint();
-        for (int x = 0; x < signal.cols; ++x) {
-            if (regions.classAt(x, y) != PixelClass::Dim)
+        const uchar* row = signal.ptr<uchar>(y);
+        const int firstY = std::max(0, y - 1);
+        const int lastY = std::min(signal.rows - 1, y + 1);
+        for (int x = 0; x <= lastX; ++x) {
+            if (classOf(row[x]) != PixelClass::Dim)
                 continue;
-            int& part = touched[regions.numberOf(x, y)];
-            for (int ny = std::max(0, y - 1); ny <= std::min(signal.rows - 1, y + 1); ++ny)
-                for (int nx = std::max(0, x - 1); nx <= std::min(signal.cols - 1, x + 1); ++nx) {
-                    if (part == kSeveralParts || regions.classAt(nx, ny) != PixelClass::Seed)
+            int& part = touched[regions.numberAt(regions.indexOf(x, y))];
+            for (int ny = firstY; ny <= lastY && part != kSeveralParts; ++ny) {
+                const uchar* neighbours = signal.ptr<uchar>(ny);
+                const std::size_t neighbourRow = regions.indexOf(0, ny);
+                for (int nx = std::max(0, x - 1); nx <= std::min(lastX, x + 1); ++nx) {
+                    if (part == kSeveralParts || classOf(neighbours[nx]) != PixelClass::Seed)
                         continue;
-                    const int seed = static_cast<int>(regions.numberOf(nx, ny)) + 1;
+                    const int seed = static_cast<int>(regions.numberAt(neighbourRow + static_cast<std::size_t>(nx))) + 1;
                     if (seed != part)
                         part = part == kNoPart ? seed : kSeveralParts;
                 }
+            }
         }
     }
     return touched;
@@ -145,15 +182,19 @@ template <typename Index> std::vector<int> partsTouched(const Regions<Index>& re
 
 template <typename Index> void markWith(const cv::Mat& signal, MaskLevels levels, cv::Mat& mask)
 {
-    const Regions<Index> regions(signal, levels);
-    const std::vector<int> touched = partsTouched(regions, signal);
+    const ClassTable classOf(levels);
+    const Regions<Index> regions(signal, classOf);
+    const std::vector<int> touched = partsTouched(regions, signal, classOf);
     for (int y = 0; y < signal.rows; ++y) {
         stopPoint();
+        const uchar* values = signal.ptr<uchar>(y);
+        const std::size_t rowStart = regions.indexOf(0, y);
         uchar* row = mask.ptr<uchar>(y);
         for (int x = 0; x < signal.cols; ++x) {
-            const PixelClass pixelClass = regions.classAt(x, y);
+            const PixelClass pixelClass = classOf(values[x]);
             const bool inside = pixelClass == PixelClass::Seed ||
-                                (pixelClass == PixelClass::Dim && touched[regions.numberOf(x, y)] > kNoPart);
+                                (pixelClass == PixelClass::Dim &&
+                                 touched[regions.numberAt(rowStart + static_cast<std::size_t>(x))] > kNoPart);
             row[x] = inside ? kInside : 0;
         }
     }
