@@ -227,17 +227,6 @@ std::string writePng(int folderDescriptor, const std::filesystem::path& shownFol
 
 } // namespace
 
-std::string writePicture(const std::filesystem::path& folder, const std::string& name, const cv::Mat& picture)
-{
-    return writePicture(AT_FDCWD, folder, name, picture);
-}
-
-std::string writePicture(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name,
-                         const cv::Mat& picture)
-{
-    return writePng(folderDescriptor, shownFolder, name, encodePng(picture, kPngLevel));
-}
-
 std::string writeSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture)
 {
     return stageSpentPicture(folder, name, std::move(picture)).commit();

@@ -107,16 +107,9 @@ private:
 /// Writes `bytes` as `folder / name` through an AtomicFile; returns the error, empty on success.
 std::string writeFileAtomically(const std::filesystem::path& folder, const std::string& name, const std::string& bytes);
 
-/// Encodes `picture` as PNG and writes it as `folder / name` through an AtomicFile; returns the
-/// error, empty on success.
-std::string writePicture(const std::filesystem::path& folder, const std::string& name, const cv::Mat& picture);
-
-/// The same within the open folder `folderDescriptor`, which messages call `shownFolder`.
-std::string writePicture(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name,
-                         const cv::Mat& picture);
-
-/// writePicture for a picture the caller is done with: one from pngRowCanvas is encoded where it
-/// lies (encodeSpentPng), without a copy of its pixels.
+/// Encodes `picture`, which the caller is done with, as PNG and writes it as `folder / name`
+/// through an AtomicFile; one from pngRowCanvas is encoded where it lies (encodeSpentPng),
+/// without a copy of its pixels. Returns the error, empty on success.
 std::string writeSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture);
 
 /// The same within the open folder `folderDescriptor`, which messages call `shownFolder`.
