@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "SyntheticSpread.hpp"
@@ -100,4 +103,24 @@ TEST(ComponentSplitting, ACutWhereTheStainDipsStaysCutUnlessThePiecesRunOn)
     cv::Mat shortPairStain(shortPair.labels.size(), CV_8UC1, cv::Scalar(200));
     shortPairStain.colRange(kWidth - 1, kWidth + 1).setTo(120);
     EXPECT_EQ(joinCutsAcross(shortPair, shortPairStain, [](const cv::Mat&, bool) { return true; }).size(), 2U);
+}
+
+TEST(ComponentSplitting, JoiningWeighsTheGroupsTheCutWouldJoin)
+{
+    // A bar cut across twice, its labels out of their order along it: 3 | 1 | 2.
+    constexpr int kPieceLength = 20;
+    cv::Mat_<int> labels(kWidth, 3 * kPieceLength, 3);
+    labels.colRange(kPieceLength, 2 * kPieceLength).setTo(1);
+    labels.colRange(2 * kPieceLength, 3 * kPieceLength).setTo(2);
+    const cv::Mat evenStain(labels.size(), CV_8UC1, cv::Scalar(200));
+    // One chromosome is at most two pieces long: the second cut would join all three.
+    const auto twoAtMost = [](const cv::Mat& joined, bool) {
+        return cv::countNonZero(joined) <= 2 * kPieceLength * kWidth;
+    };
+    std::vector<int> areas;
+    for (const cv::Mat& mask : joinCutsAcross({labels, 3}, evenStain, twoAtMost))
+        areas.push_back(cv::countNonZero(mask));
+    std::sort(areas.begin(), areas.end());
+    EXPECT_EQ(areas, (std::vector<int>{kPieceLength * kWidth, 2 * kPieceLength * kWidth}));
+    EXPECT_EQ(joinCutsAcross({labels, 3}, evenStain, [](const cv::Mat&, bool) { return true; }).size(), 1U);
 }
