@@ -4,6 +4,8 @@
 #include <numeric>
 #include <vector>
 
+#include <opencv2/imgproc.hpp>
+
 #include "UnionFind.hpp"
 
 namespace chromosome_analyze {
@@ -105,8 +107,14 @@ void joinNeighbours(LargeSets& sets, int pixel, int cols, int rows)
 std::array<int, kInkLevels> largePieceCounts(const cv::Mat& ink, const cv::Mat& region, int from, double minPieceArea)
 {
     std::array<int, kInkLevels> counts{};
-    const PixelsByLevel levels = pixelsByLevel(ink, region, from);
-    LargeSets sets(static_cast<std::size_t>(ink.rows) * static_cast<std::size_t>(ink.cols), minPieceArea);
+    // Counted within the region's own box: a piece split again is often a small part of its
+    // component's.
+    const cv::Rect box = cv::boundingRect(region);
+    if (box.empty())
+        return counts;
+    const cv::Mat inkBox = ink(box);
+    const PixelsByLevel levels = pixelsByLevel(inkBox, region(box), from);
+    LargeSets sets(static_cast<std::size_t>(box.area()), minPieceArea);
     // After the pixels of level v have joined, the sets are the pieces above threshold v - 1.
     for (int level = kInkLevels - 1; level > from + 1; --level) {
         const auto first =
@@ -116,7 +124,7 @@ std::array<int, kInkLevels> largePieceCounts(const cv::Mat& ink, const cv::Mat& 
         for (auto pixel = first; pixel != last; ++pixel)
             sets.add(*pixel);
         for (auto pixel = first; pixel != last; ++pixel)
-            joinNeighbours(sets, *pixel, ink.cols, ink.rows);
+            joinNeighbours(sets, *pixel, inkBox.cols, inkBox.rows);
         counts[static_cast<std::size_t>(level - 1)] = sets.large();
     }
     return counts;
