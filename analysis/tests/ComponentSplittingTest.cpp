@@ -124,3 +124,23 @@ TEST(ComponentSplitting, JoiningWeighsTheGroupsTheCutWouldJoin)
     EXPECT_EQ(areas, (std::vector<int>{kPieceLength * kWidth, 2 * kPieceLength * kWidth}));
     EXPECT_EQ(joinCutsAcross({labels, 3}, evenStain, [](const cv::Mat&, bool) { return true; }).size(), 1U);
 }
+
+TEST(ComponentSplitting, MedianInkIsTheMiddleOfTheValuesWhereTheMaskIs)
+{
+    const cv::Mat ink = (cv::Mat_<uchar>(2, 4) << 0, 255, 7, 7, 9, 3, 200, 3);
+    const struct {
+        const char* name;
+        cv::Mat where;
+        double median;
+    } cases[] = {
+        {"odd count", (cv::Mat_<uchar>(2, 4) << 1, 1, 1, 0, 0, 0, 0, 0), 7.0},
+        {"even count, the mean of the middle two", (cv::Mat_<uchar>(2, 4) << 1, 0, 1, 0, 1, 1, 0, 0), 5.0},
+        {"repeated middle value", (cv::Mat_<uchar>(2, 4) << 0, 0, 1, 1, 0, 1, 1, 1), 7.0},
+        {"the extremes", (cv::Mat_<uchar>(2, 4) << 1, 1, 0, 0, 0, 0, 0, 0), 127.5},
+        {"nowhere", cv::Mat::zeros(2, 4, CV_8UC1), 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(medianInk(ink, c.where), c.median);
+    }
+}
