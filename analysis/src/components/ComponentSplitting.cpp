@@ -1,11 +1,11 @@
 #include "components/ComponentSplitting.hpp"
 
-#include <array>
 #include <functional>
 #include <queue>
 
 #include <opencv2/imgproc.hpp>
 
+#include "Median.hpp"
 #include "components/ComponentShape.hpp"
 #include "components/PieceCounts.hpp"
 
@@ -13,9 +13,8 @@ namespace chromosome_analyze {
 
 double medianInk(const cv::Mat& ink, const cv::Mat& where)
 {
-    // Counted by level: the two middle values are found by walking the counts, as a sort would
-    // order them.
-    std::array<std::size_t, kInkLevels> counts{};
+    // Counted by level: the two middle values are read from the counts, as a sort would order them.
+    LevelCounts counts{};
     std::size_t total = 0;
     for (int y = 0; y < ink.rows; ++y) {
         const uchar* inkRow = ink.ptr<uchar>(y);
@@ -28,15 +27,8 @@ double medianInk(const cv::Mat& ink, const cv::Mat& where)
     }
     if (total == 0)
         return 0.0;
-    // The value at 0-based rank `rank` in ascending order.
-    const auto valueAt = [&counts](std::size_t rank) {
-        int level = 0;
-        for (std::size_t seen = counts[0]; seen <= rank; seen += counts[static_cast<std::size_t>(level)])
-            ++level;
-        return static_cast<double>(level);
-    };
-    const double upper = valueAt(total / 2);
-    return total % 2 != 0 ? upper : (valueAt(total / 2 - 1) + upper) / 2.0;
+    const double upper = levelAtRank(counts, total / 2);
+    return total % 2 != 0 ? upper : (levelAtRank(counts, total / 2 - 1) + upper) / 2.0;
 }
 
 namespace {
