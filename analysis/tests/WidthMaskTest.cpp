@@ -8,7 +8,7 @@ namespace {
 
 // A chromosome of four pixels (100, 120, 150, 200) in a background of six 10s, a 20 and a 30.
 const cv::Mat kInk = (cv::Mat_<uchar>(3, 4) << 10, 10, 10, 10, //
-                      10, 200, 100, 10,                       //
+                      10, 200, 100, 10,                        //
                       20, 150, 120, 30);
 const cv::Mat kMask = (cv::Mat_<uchar>(3, 4) << 0, 0, 0, 0, //
                        0, 255, 255, 0,                      //

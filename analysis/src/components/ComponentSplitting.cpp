@@ -75,10 +75,7 @@ std::vector<cv::Mat> piecesAbove(const Splitting& splitting, const cv::Mat& regi
 }
 
 // Whether a fall-apart at `threshold` lies low enough, measured from `base`, to be a gap.
-bool fallsToGap(int threshold, double base, double dimmest)
-{
-    return threshold - base < kGapDepth * (dimmest - base);
-}
+bool fallsToGap(int threshold, double base, double dimmest) { return threshold - base < kGapDepth * (dimmest - base); }
 
 // The level a gap's depth is measured from is the component's outline, or, in a piece still too
 // large for one chromosome, the level `from` where that piece came apart, so that chromosomes

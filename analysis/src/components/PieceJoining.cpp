@@ -43,12 +43,14 @@ Contacts contactsOf(const cv::Mat_<int>& labels)
             if (a == 0)
                 continue;
             const std::array<int, kSides> sides{x > 0 ? row[x - 1] : 0, x + 1 < labels.cols ? row[x + 1] : 0,
-                                                y > 0 ? labels(y - 1, x) : 0, y + 1 < labels.rows ? labels(y + 1, x) : 0};
+                                                y > 0 ? labels(y - 1, x) : 0,
+                                                y + 1 < labels.rows ? labels(y + 1, x) : 0};
             for (std::size_t i = 0; i < sides.size(); ++i) {
                 const int b = sides[i];
                 // A pixel counts once towards each piece it touches.
-                if (b != 0 && b != a && std::find(sides.begin(), sides.begin() + static_cast<std::ptrdiff_t>(i), b) ==
-                                            sides.begin() + static_cast<std::ptrdiff_t>(i))
+                if (b != 0 && b != a &&
+                    std::find(sides.begin(), sides.begin() + static_cast<std::ptrdiff_t>(i), b) ==
+                        sides.begin() + static_cast<std::ptrdiff_t>(i))
                     contacts[{a, b}].emplace_back(x, y);
             }
         }
@@ -128,8 +130,8 @@ bool stainCarriesAcross(const cv::Mat& ink, const Contacts& contacts, const std:
     for (const auto& side : {contactOf(contacts, a, b), contactOf(contacts, b, a)})
         for (const cv::Point& at : side)
             pass = std::max(pass, ink.at<uchar>(at));
-    return pass >= std::min(measures[static_cast<std::size_t>(a)].palestCore,
-                            measures[static_cast<std::size_t>(b)].palestCore);
+    return pass >=
+           std::min(measures[static_cast<std::size_t>(a)].palestCore, measures[static_cast<std::size_t>(b)].palestCore);
 }
 
 struct PieceAxis {
