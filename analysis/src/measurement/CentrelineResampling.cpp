@@ -165,10 +165,6 @@ ResampledChromosome resampleAlong(const cv::Mat& grey, const cv::Mat& mask, cons
     straight.grey.create(rows, columns, CV_8UC1);
     const cv::Mat binary = mask != 0;
     cv::Mat interpolated(rows, columns, CV_8UC1);
-    // Both pictures are sampled at the same points: the maps are brought to fixed point once,
-    // as remap would bring them for each call.
-    cv::Mat fixedMap, fraction;
-    cv::convertMaps(mapX, mapY, fixedMap, fraction, CV_16SC2);
     // Each output pixel depends on its own map entry alone, so bands of rows give the same
     // pixels as one call, and a stop is honoured between them.
     for (int first = 0; first < rows; first += kRemapBandRows) {
@@ -176,10 +172,9 @@ ResampledChromosome resampleAlong(const cv::Mat& grey, const cv::Mat& mask, cons
         const cv::Range band(first, std::min(rows, first + kRemapBandRows));
         cv::Mat greyBand = straight.grey.rowRange(band);
         cv::Mat maskBand = interpolated.rowRange(band);
-        cv::remap(grey, greyBand, fixedMap.rowRange(band), fraction.rowRange(band), cv::INTER_LINEAR,
-                  cv::BORDER_REPLICATE);
-        cv::remap(binary, maskBand, fixedMap.rowRange(band), fraction.rowRange(band), cv::INTER_LINEAR,
-                  cv::BORDER_CONSTANT, cv::Scalar(0));
+        cv::remap(grey, greyBand, mapX.rowRange(band), mapY.rowRange(band), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        cv::remap(binary, maskBand, mapX.rowRange(band), mapY.rowRange(band), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                  cv::Scalar(0));
     }
     cv::threshold(interpolated, straight.mask, kMaskThreshold, kMaskInside, cv::THRESH_BINARY);
     return straight;
