@@ -168,7 +168,7 @@ bool cutWithinOne(CutKind kind, const CutCues& cues, double typicalWidth, const 
     case CutKind::Waist:
         return cues.carried && cues.runOn &&
                std::min(cues.widthA, cues.widthB) >= kWaistArmsWidthShare * std::max(cues.widthA, cues.widthB) &&
-               isOne(true);
+               isOne(false);
     case CutKind::Lengthwise:
         return cues.carried && std::max(cues.widthA, cues.widthB) < typicalWidth && isOne(false);
     }
