@@ -208,7 +208,7 @@ std::vector<cv::Mat> splitMasks(const GreyImage& image, const Component& compone
                        [&](const cv::Mat& piece) { return mayHoldOthers(piece, component.bbox, scale); });
     if (pieces.count < 2)
         return {component.mask};
-    return joinCutsAcross(pieces, ink, [&](const cv::Mat& together, bool sure) {
+    return joinCutsAcross(pieces, ink, scale.width, [&](const cv::Mat& together, bool sure) {
         return looksLikeOne(together, component.bbox, scale, sure ? kSureJoinedAreaShare : kJoinedAreaShare, joined);
     });
 }
