@@ -40,11 +40,12 @@ void noteFailure(ImageResult& result, const std::string& error)
         result.error = error;
 }
 
-// An image's result, its overlay to be written and whether that and its profile plots are (or,
-// once the overlay is committed, will be) in the output folder.
+// An image's result, its overlay drawn and still to be encoded and written, and whether that and
+// its profile plots are (or, once the overlay is written, will be) in the output folder.
 struct DrawnImage {
     ImageResult result;
-    StagedFile overlay{};
+    cv::Mat overlay{};
+    std::string errorBeforeOverlay{}; // the image's error as its overlay was drawn
     bool overlayWritten = false;
     bool profilesWritten = false;
 };
@@ -64,9 +65,10 @@ void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
         cv::Mat overlay = drawOverlay(analysed.grey, result, settings.stop);
         if (stopped())
             return;
-        drawn.overlay = stageSpentPicture(outDir, overlayFile(result.outputName), std::move(overlay));
-        noteFailure(result, drawn.overlay.error());
-        drawn.overlayWritten = drawn.overlay.error().empty();
+        // Encoding is left to the worker's TaskThread, beside the next image's analysis.
+        drawn.overlay = std::move(overlay);
+        drawn.errorBeforeOverlay = result.error;
+        drawn.overlayWritten = true;
     }
     if (stopped())
         return;
@@ -167,11 +169,30 @@ void commitReport(StagedReport& staged, DrawnImage& drawn, const RunInfo& run, c
     staged.line = jsonLine(staged.entry);
 }
 
-// An image analysed and drawn, its files' contents made, waiting to be written.
+// Encodes the overlay drawn for `drawn` and writes it. Failing to encode it is the image's error
+// unless the image had one before the overlay was drawn, as if it were encoded there; failing to
+// write it is the image's error unless it has one already.
+void writeOverlay(DrawnImage& drawn, const std::filesystem::path& outDir)
+{
+    if (!drawn.overlayWritten)
+        return;
+    const StagedFile overlay = stageSpentPicture(outDir, overlayFile(drawn.result.outputName), std::move(drawn.overlay));
+    std::string error = overlay.error();
+    if (!error.empty()) {
+        drawn.overlayWritten = false;
+        if (drawn.errorBeforeOverlay.empty())
+            drawn.result.error = error;
+        return;
+    }
+    error = overlay.commit();
+    noteFailure(drawn.result, error);
+    drawn.overlayWritten = error.empty();
+}
+
+// An image analysed and drawn, waiting for its files to be made and written.
 struct PendingImage {
     DrawnImage drawn;
     nlohmann::ordered_json input;
-    StagedReport report;
 };
 
 class Batch {
@@ -209,8 +230,8 @@ public:
     }
 
 private:
-    // Each worker commits its images' files on a thread of its own, in the order analysed, so
-    // that it analyses the next image while the disk syncs the last one's.
+    // Each worker encodes its images' overlays and commits their files on a thread of its own,
+    // in the order analysed, so that it analyses the next image meanwhile.
     void work()
     {
         TaskThread finisher;
@@ -291,7 +312,6 @@ private:
         }
         const auto pending = std::make_shared<PendingImage>();
         pending->drawn = analyseAndDraw(job, settings, setup);
-        pending->report = stageReport(pending->drawn, setup.run, setup.outDir, input);
         pending->input = std::move(input);
         finisher.post([this, index, pending] {
             runSafely(index, [&] { finish(index, *pending); });
@@ -299,18 +319,14 @@ private:
         });
     }
 
-    // Commits the image's files, the overlay first and its own file last, and records the entry.
+    // Writes the image's files, the overlay first and its own file last, and records the entry.
     void finish(std::size_t index, PendingImage& pending)
     {
         DrawnImage& drawn = pending.drawn;
-        const std::string overlayError = drawn.overlay.commit();
-        if (!overlayError.empty() && drawn.overlayWritten) {
-            noteFailure(drawn.result, overlayError);
-            drawn.overlayWritten = false;
-            pending.report = stageReport(drawn, setup.run, setup.outDir, pending.input);
-        }
-        commitReport(pending.report, drawn, setup.run, pending.input);
-        record(pending.report.line, summaryOf(drawn.result), pending.report.entry);
+        writeOverlay(drawn, setup.outDir);
+        StagedReport report = stageReport(drawn, setup.run, setup.outDir, pending.input);
+        commitReport(report, drawn, setup.run, pending.input);
+        record(report.line, summaryOf(drawn.result), report.entry);
         noteFailedImage(drawn.result);
         if (setup.onResult)
             setup.onResult(index, drawn.result);
