@@ -34,19 +34,26 @@ constexpr int kNothingAnalysedExitCode = 1;
 constexpr int kSomeFailedExitCode = 3;
 constexpr int kSignalExitBase = 128; // the shell's code for a program ended by a signal
 
-void noteFailure(ImageResult& result, const std::string& error)
+// Keeps the first error of a sequence of steps in `first`.
+void noteFirst(std::string& first, const std::string& error)
 {
-    if (result.error.empty() && !error.empty())
-        result.error = error;
+    if (first.empty() && !error.empty())
+        first = error;
 }
 
-// An image's result, its overlay drawn and still to be encoded and written, and whether that and
-// its profile plots are (or, once the overlay is written, will be) in the output folder.
+void noteFailure(ImageResult& result, const std::string& error) { noteFirst(result.error, error); }
+
+// An image's result, the pictures drawn for it that its worker's TaskThread is to encode and
+// write (beside the next image's analysis), and whether its overlay and profile plots are (or,
+// once written, will be) in the output folder. The error of a step after those pictures waits in
+// `laterError`, so that the image's error is the first in the order of the steps.
 struct DrawnImage {
     ImageResult result;
     cv::Mat overlay{};
-    std::string errorBeforeOverlay{}; // the image's error as its overlay was drawn
     bool overlayWritten = false;
+    cv::Mat karyogram{};
+    bool karyogramDrawn = false;
+    std::string laterError{};
     bool profilesWritten = false;
 };
 
@@ -58,28 +65,27 @@ void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
     // what is not written yet is not, and --resume analyses it again.
     const auto stopped = [&] {
         if (stopAsked(settings.stop))
-            noteFailure(result, kStoppedError);
+            noteFirst(drawn.laterError, kStoppedError);
         return stopAsked(settings.stop);
     };
     if (settings.overlay) {
         cv::Mat overlay = drawOverlay(analysed.grey, result, settings.stop);
         if (stopped())
             return;
-        // Encoding is left to the worker's TaskThread, beside the next image's analysis.
         drawn.overlay = std::move(overlay);
-        drawn.errorBeforeOverlay = result.error;
         drawn.overlayWritten = true;
     }
     if (stopped())
         return;
-    if (settings.karyogram && wantsKaryogram(result))
-        noteFailure(result, writeSpentPicture(outDir, karyogramFile(result.outputName),
-                                              drawKaryogram(result, result.straightened).picture));
+    if (settings.karyogram && wantsKaryogram(result)) {
+        drawn.karyogram = drawKaryogram(result, result.straightened).picture;
+        drawn.karyogramDrawn = true;
+    }
     if (stopped())
         return;
     if (settings.profiles) {
         const std::string error = writeProfilePlots(result, outDir);
-        noteFailure(result, error);
+        noteFirst(drawn.laterError, error);
         drawn.profilesWritten = error.empty();
     }
 }
@@ -169,24 +175,26 @@ void commitReport(StagedReport& staged, DrawnImage& drawn, const RunInfo& run, c
     staged.line = jsonLine(staged.entry);
 }
 
-// Encodes the overlay drawn for `drawn` and writes it. Failing to encode it is the image's error
-// unless the image had one before the overlay was drawn, as if it were encoded there; failing to
-// write it is the image's error unless it has one already.
-void writeOverlay(DrawnImage& drawn, const std::filesystem::path& outDir)
+// Encodes and writes the pictures drawn for `drawn`, the overlay committed last, and notes the
+// errors of the steps in their order: the overlay's encoding, the karyogram, the later steps, the
+// overlay's file.
+void writeDrawnPictures(DrawnImage& drawn, const std::filesystem::path& outDir)
 {
-    if (!drawn.overlayWritten)
-        return;
-    const StagedFile overlay = stageSpentPicture(outDir, overlayFile(drawn.result.outputName), std::move(drawn.overlay));
-    std::string error = overlay.error();
-    if (!error.empty()) {
-        drawn.overlayWritten = false;
-        if (drawn.errorBeforeOverlay.empty())
-            drawn.result.error = error;
-        return;
+    ImageResult& result = drawn.result;
+    StagedFile overlay;
+    if (drawn.overlayWritten) {
+        overlay = stageSpentPicture(outDir, overlayFile(result.outputName), std::move(drawn.overlay));
+        noteFailure(result, overlay.error());
+        drawn.overlayWritten = overlay.error().empty();
     }
-    error = overlay.commit();
-    noteFailure(drawn.result, error);
-    drawn.overlayWritten = error.empty();
+    if (drawn.karyogramDrawn)
+        noteFailure(result, writeSpentPicture(outDir, karyogramFile(result.outputName), std::move(drawn.karyogram)));
+    noteFailure(result, drawn.laterError);
+    if (drawn.overlayWritten) {
+        const std::string error = overlay.commit();
+        noteFailure(result, error);
+        drawn.overlayWritten = error.empty();
+    }
 }
 
 // An image analysed and drawn, waiting for its files to be made and written.
@@ -230,7 +238,7 @@ public:
     }
 
 private:
-    // Each worker encodes its images' overlays and commits their files on a thread of its own,
+    // Each worker encodes its images' pictures and commits their files on a thread of its own,
     // in the order analysed, so that it analyses the next image meanwhile.
     void work()
     {
@@ -323,7 +331,7 @@ private:
     void finish(std::size_t index, PendingImage& pending)
     {
         DrawnImage& drawn = pending.drawn;
-        writeOverlay(drawn, setup.outDir);
+        writeDrawnPictures(drawn, setup.outDir);
         StagedReport report = stageReport(drawn, setup.run, setup.outDir, pending.input);
         commitReport(report, drawn, setup.run, pending.input);
         record(report.line, summaryOf(drawn.result), report.entry);
