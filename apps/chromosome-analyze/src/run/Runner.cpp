@@ -34,39 +34,33 @@ constexpr int kNothingAnalysedExitCode = 1;
 constexpr int kSomeFailedExitCode = 3;
 constexpr int kSignalExitBase = 128; // the shell's code for a program ended by a signal
 
-// Keeps the first error of a sequence of steps in `first`.
-void noteFirst(std::string& first, const std::string& error)
+void noteFailure(ImageResult& result, const std::string& error)
 {
-    if (first.empty() && !error.empty())
-        first = error;
+    if (result.error.empty() && !error.empty())
+        result.error = error;
 }
 
-void noteFailure(ImageResult& result, const std::string& error) { noteFirst(result.error, error); }
-
 // An image's result, the pictures drawn for it that its worker's TaskThread is to encode and
-// write (beside the next image's analysis), and whether its overlay and profile plots are (or,
-// once written, will be) in the output folder. The error of a step after those pictures waits in
-// `laterError`, so that the image's error is the first in the order of the steps.
+// write (beside the next image's analysis), and whether its overlay and profile plots (drawn
+// there too) are (or, once written, will be) in the output folder.
 struct DrawnImage {
     ImageResult result;
     cv::Mat overlay{};
     bool overlayWritten = false;
     cv::Mat karyogram{};
     bool karyogramDrawn = false;
-    std::string laterError{};
+    bool stoppedWhileDrawn = false;
     bool profilesWritten = false;
 };
 
-void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settings, const std::filesystem::path& outDir,
-                   DrawnImage& drawn)
+void drawPictures(const AnalysedImage& analysed, const AnalysisSettings& settings, DrawnImage& drawn)
 {
     ImageResult& result = drawn.result;
     // A stop while the pictures are drawn gives the image up as one during its analysis does:
     // what is not written yet is not, and --resume analyses it again.
     const auto stopped = [&] {
-        if (stopAsked(settings.stop))
-            noteFirst(drawn.laterError, kStoppedError);
-        return stopAsked(settings.stop);
+        drawn.stoppedWhileDrawn = stopAsked(settings.stop);
+        return drawn.stoppedWhileDrawn;
     };
     if (settings.overlay) {
         cv::Mat overlay = drawOverlay(analysed.grey, result, settings.stop);
@@ -83,11 +77,7 @@ void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settin
     }
     if (stopped())
         return;
-    if (settings.profiles) {
-        const std::string error = writeProfilePlots(result, outDir);
-        noteFirst(drawn.laterError, error);
-        drawn.profilesWritten = error.empty();
-    }
+    drawn.profilesWritten = settings.profiles;
 }
 
 ImageResult failedResult(const ImageJob& job, const std::string& error)
@@ -99,27 +89,35 @@ ImageResult failedResult(const ImageJob& job, const std::string& error)
     return result;
 }
 
-// One image must never stop the others: whatever escapes (an allocation failure, an OpenCV
-// error on a strange file) becomes that image's error.
-DrawnImage analyseAndDraw(const ImageJob& job, const AnalysisSettings& settings, const RunSetup& setup)
+// One image must never stop the others: whatever escapes `step` (an allocation failure, an
+// OpenCV error on a strange file) becomes that image's error, and nothing of it is written.
+template <typename Step>
+DrawnImage unlessItFails(const ImageJob& job, const Step& step)
 {
     try {
+        return step();
+    } catch (const std::exception& failure) {
+        return {failedResult(job, std::string("analysis failed: ") + failure.what())};
+    } catch (...) {
+        return {failedResult(job, "analysis failed")};
+    }
+}
+
+DrawnImage analyseAndDraw(const ImageJob& job, const AnalysisSettings& settings, const RunSetup& setup)
+{
+    return unlessItFails(job, [&] {
         AnalysedImage analysed = setup.analyse(job, settings);
         DrawnImage drawn{std::move(analysed.result)};
         // A stopped run draws nothing more: the image under way is given up undrawn, so that
         // --resume analyses it again rather than keep it without its pictures.
         if (!analysed.grey.empty()) {
             if (stopSignal() == 0)
-                writePictures(analysed, settings, setup.outDir, drawn);
+                drawPictures(analysed, settings, drawn);
             else
                 noteFailure(drawn.result, kStoppedError);
         }
         return drawn;
-    } catch (const std::exception& failure) {
-        return {failedResult(job, std::string("analysis failed: ") + failure.what())};
-    } catch (...) {
-        return {failedResult(job, "analysis failed")};
-    }
+    });
 }
 
 // The report lists only an overlay and profile plots that were written, and the input as it was
@@ -175,9 +173,9 @@ void commitReport(StagedReport& staged, DrawnImage& drawn, const RunInfo& run, c
     staged.line = jsonLine(staged.entry);
 }
 
-// Encodes and writes the pictures drawn for `drawn`, the overlay committed last, and notes the
-// errors of the steps in their order: the overlay's encoding, the karyogram, the later steps, the
-// overlay's file.
+// Encodes and writes the pictures drawn for `drawn`, draws and writes its profile plots, commits
+// the overlay last, and notes the errors of the steps in their order: the overlay's encoding, the
+// karyogram, a stop, the profile plots, the overlay's file.
 void writeDrawnPictures(DrawnImage& drawn, const std::filesystem::path& outDir)
 {
     ImageResult& result = drawn.result;
@@ -189,7 +187,13 @@ void writeDrawnPictures(DrawnImage& drawn, const std::filesystem::path& outDir)
     }
     if (drawn.karyogramDrawn)
         noteFailure(result, writeSpentPicture(outDir, karyogramFile(result.outputName), std::move(drawn.karyogram)));
-    noteFailure(result, drawn.laterError);
+    if (drawn.stoppedWhileDrawn)
+        noteFailure(result, kStoppedError);
+    if (drawn.profilesWritten) {
+        const std::string error = writeProfilePlots(result, outDir);
+        noteFailure(result, error);
+        drawn.profilesWritten = error.empty();
+    }
     if (drawn.overlayWritten) {
         const std::string error = overlay.commit();
         noteFailure(result, error);
@@ -331,7 +335,10 @@ private:
     void finish(std::size_t index, PendingImage& pending)
     {
         DrawnImage& drawn = pending.drawn;
-        writeDrawnPictures(drawn, setup.outDir);
+        drawn = unlessItFails(jobs[index], [&] {
+            writeDrawnPictures(drawn, setup.outDir);
+            return std::move(drawn);
+        });
         StagedReport report = stageReport(drawn, setup.run, setup.outDir, pending.input);
         commitReport(report, drawn, setup.run, pending.input);
         record(report.line, summaryOf(drawn.result), report.entry);
