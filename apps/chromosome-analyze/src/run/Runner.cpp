@@ -331,7 +331,7 @@ private:
         });
     }
 
-    // Writes the image's files, the overlay first and its own file last, and records the entry.
+    // Writes the image's files, its pictures first and its own file last, and records the entry.
     void finish(std::size_t index, PendingImage& pending)
     {
         DrawnImage& drawn = pending.drawn;
