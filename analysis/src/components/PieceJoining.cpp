@@ -129,10 +129,13 @@ PieceMeasures measurePiece(const cv::Mat& ink, const cv::Mat_<int>& labels, int 
 bool stainCarriesAcross(const cv::Mat& ink, const Contacts& contacts, const std::vector<PieceMeasures>& measures, int a,
                         int b)
 {
-    uchar pass = 0;
-    for (const auto& side : {contactOf(contacts, a, b), contactOf(contacts, b, a)})
+    const auto brightest = [&ink](const std::vector<cv::Point>& side) {
+        uchar pass = 0;
         for (const cv::Point& at : side)
             pass = std::max(pass, ink.at<uchar>(at));
+        return pass;
+    };
+    const uchar pass = std::max(brightest(contactOf(contacts, a, b)), brightest(contactOf(contacts, b, a)));
     return pass >=
            std::min(measures[static_cast<std::size_t>(a)].palestCore, measures[static_cast<std::size_t>(b)].palestCore);
 }
