@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "measurement/CentromereConfidence.hpp"
+
 namespace chromosome_analyze {
 
 namespace {
@@ -103,12 +105,17 @@ const char* cueFor(const CentromereCues& cues, int entry)
     return entry == cues.secondEntry ? "deeper dip" : "deepest dip";
 }
 
-// x / (1 + x) of the narrowing at the chosen entry plus its evidence's lead over the best
-// other candidate's: a centromere that neither narrows nor stands out is the least sure.
-double confidenceOf(double narrowing, double lead)
+// The index of the first of the highest scores, or scores.size() when none is a number.
+std::size_t strongest(const std::vector<double>& scores)
 {
-    const double evidence = narrowing + std::max(0.0, lead);
-    return evidence / (1.0 + evidence);
+    std::size_t best = scores.size();
+    double highest = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < scores.size(); ++i)
+        if (scores[i] > highest) {
+            highest = scores[i];
+            best = i;
+        }
+    return best;
 }
 
 } // namespace
@@ -139,21 +146,19 @@ CentromereDecision decideCentromere(const CentromereCues& cues, double halfWidth
     if (!isEntryOf(cues.widths, cues.firstEntry) || !(halfWidth > 0.0))
         return decision;
     const Evidence evidence = evidenceOf(cues);
-    double best = -std::numeric_limits<double>::infinity();
-    double runnerUp = -std::numeric_limits<double>::infinity();
-    for (const int entry : candidateEntries(cues)) {
-        const double score = scoreOf(cues, evidence, entry, halfWidth);
-        if (score > best) {
-            runnerUp = best;
-            best = score;
-            decision.entry = entry;
-        } else {
-            runnerUp = std::max(runnerUp, score);
-        }
-    }
+    const std::vector<int> entries = candidateEntries(cues);
+    std::vector<double> scores;
+    for (const int entry : entries)
+        scores.push_back(scoreOf(cues, evidence, entry, halfWidth));
+    const std::size_t best = strongest(scores);
+    if (best == scores.size())
+        return decision;
+    decision.entry = entries[best];
     decision.cue = cueFor(cues, decision.entry);
-    const double lead = std::isfinite(runnerUp) ? best - runnerUp : 0.0;
-    decision.confidence = confidenceOf(evidence.narrowing[static_cast<std::size_t>(decision.entry)], lead);
+    ChosenCandidate chosen{decision.entry, scores[best], evidence.narrowing[static_cast<std::size_t>(decision.entry)],
+                           scores};
+    chosen.rivals.erase(chosen.rivals.begin() + static_cast<std::ptrdiff_t>(best));
+    decision.confidence = centromereConfidence(cues, chosen, halfWidth);
     return decision;
 }
 

@@ -37,8 +37,8 @@ std::vector<Dip> dipsOf(const std::vector<double>& widths);
 
 /// Chooses the centromere among the dips of the width and the library's two candidates: the one
 /// whose evidence width dips deepest (in half-widths of `halfWidth` px), narrows most, stands best
-/// on the combined profile and shows its sister chromatids joined. The confidence rises with the
-/// narrowing there and with the lead of its evidence over the best other candidate's.
+/// on the combined profile and shows its sister chromatids joined. The confidence is
+/// centromereConfidence's, with the other candidates as rivals.
 CentromereDecision decideCentromere(const CentromereCues& cues, double halfWidth);
 
 } // namespace chromosome_analyze
