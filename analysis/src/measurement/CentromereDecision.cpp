@@ -68,6 +68,12 @@ std::vector<double> combinedStanding(const CentromereCues& cues)
     return standing;
 }
 
+// The width the evidence reads: the evidence widths where there is one per entry.
+const std::vector<double>& readWidths(const CentromereCues& cues)
+{
+    return cues.evidenceWidths.size() == cues.widths.size() ? cues.evidenceWidths : cues.widths;
+}
+
 struct Evidence {
     std::vector<double> narrowing;
     std::vector<double> standing;
@@ -75,11 +81,12 @@ struct Evidence {
 
 Evidence evidenceOf(const CentromereCues& cues)
 {
-    Evidence evidence{std::vector<double>(cues.widths.size(), 0.0), combinedStanding(cues)};
-    const double widest = *std::max_element(cues.widths.begin(), cues.widths.end());
+    const std::vector<double>& widths = readWidths(cues);
+    Evidence evidence{std::vector<double>(widths.size(), 0.0), combinedStanding(cues)};
+    const double widest = *std::max_element(widths.begin(), widths.end());
     if (widest > 0.0)
-        for (std::size_t i = 0; i < cues.widths.size(); ++i)
-            evidence.narrowing[i] = std::max(0.0, 1.0 - cues.widths[i] / widest);
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            evidence.narrowing[i] = std::max(0.0, 1.0 - widths[i] / widest);
     return evidence;
 }
 
@@ -87,7 +94,7 @@ double scoreOf(const CentromereCues& cues, const Evidence& evidence, int entry, 
 {
     const auto at = static_cast<std::size_t>(entry);
     const double groove = cues.grooves.size() == cues.widths.size() ? cues.grooves[at] : 0.0;
-    return depthAt(cues.widths, at) / halfWidth + kNarrowingWeight * evidence.narrowing[at]
+    return depthAt(readWidths(cues), at) / halfWidth + kNarrowingWeight * evidence.narrowing[at]
            - kCombinedWeight * evidence.standing[at] - kGrooveWeight * groove;
 }
 
