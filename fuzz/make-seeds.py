@@ -132,7 +132,7 @@ def interpolation_seeds():
 # Host analysis harness
 GIVEN_MASK, BRIGHT, PROFILES, SET_SIGMA, SET_REACH = 1, 2, 4, 8, 16
 HOST_WINDOWS, HOST_SIGMAS, HOST_OFFSETS, HOST_MEANS, HOST_AREAS = (
-    [0, 1, 10, 20, 50, 99], [0.5, 1.0, 6.0, 20.0, 1000.0], [0, 1, 4, 12, 64, 1000], [0.0, 1.0, -3.0], [1, 2, 10, 60])
+    [0, 1, 10, 20, 50, 99], [0.5, 1.0, 6.0, 20.0, 1000.0], [0, 1, 4, 12, 32, 1000], [0.0, 1.0, -3.0], [1, 2, 10, 60])
 
 
 def host_seed(rows, cols, flags, grey, mask=b"", window=20, sigma=6.0, offset=12, mean=0.0, area=10):
