@@ -16,8 +16,8 @@ namespace {
 
 using namespace chromosome_analyze;
 
-// Small images keep the harness above a thousand inputs a second; a 16 x 16 image still holds a
-// few chromosomes, touching ones, and ones cut by its edges.
+// Small images keep the harness fast (an analysis costs about a third of one at 32 x 32); a
+// 16 x 16 image still holds a few chromosomes, touching ones, and ones cut by its edges.
 constexpr int kMaxSide = 16;
 // Cross-sections end at the image's border, so every reach past its diagonal samples the same
 // pixels: reaches drawn stay within twice the side, and only the largest accepted reach, a
