@@ -51,13 +51,13 @@ TEST(ComponentSplitting, ACutStraightAcrossIsJoinedWhenTheTwoAreOne)
 {
     const PieceLabels across = barCutAcross(40);
     const cv::Mat evenStain(across.labels.size(), CV_8UC1, cv::Scalar(200));
-    EXPECT_EQ(joinCutsAcross(across, evenStain, [](const cv::Mat&, bool) { return true; }).size(), 1U);
-    EXPECT_EQ(joinCutsAcross(across, evenStain, [](const cv::Mat&, bool) { return false; }).size(), 2U);
+    EXPECT_EQ(joinCutsAcross(across, evenStain, kWidth, [](const cv::Mat&, bool) { return true; }).size(), 1U);
+    EXPECT_EQ(joinCutsAcross(across, evenStain, kWidth, [](const cv::Mat&, bool) { return false; }).size(), 2U);
     // Side by side the pieces touch along far more than a width: never a cut across.
     cv::Mat_<int> sideBySide(2 * kWidth, 40, 1);
     sideBySide(cv::Rect(0, kWidth, 40, kWidth)).setTo(2);
     const cv::Mat stainSideBySide(sideBySide.size(), CV_8UC1, cv::Scalar(200));
-    EXPECT_EQ(joinCutsAcross({sideBySide, 2}, stainSideBySide, [](const cv::Mat&, bool) { return true; }).size(), 2U);
+    EXPECT_EQ(joinCutsAcross({sideBySide, 2}, stainSideBySide, kWidth, [](const cv::Mat&, bool) { return true; }).size(), 2U);
 }
 
 TEST(ComponentSplitting, ACutWhereTheStainDipsStaysCutUnlessThePiecesRunOn)
@@ -70,34 +70,84 @@ TEST(ComponentSplitting, ACutWhereTheStainDipsStaysCutUnlessThePiecesRunOn)
     const PieceLabels meeting{corner, 2};
     cv::Mat dipAtCorner(corner.size(), CV_8UC1, cv::Scalar(200));
     dipAtCorner(cv::Rect(0, 29, kWidth, 2)).setTo(120);
-    EXPECT_EQ(joinCutsAcross(meeting, dipAtCorner, [](const cv::Mat&, bool) { return true; }).size(), 2U);
+    EXPECT_EQ(joinCutsAcross(meeting, dipAtCorner, kWidth, [](const cv::Mat&, bool) { return true; }).size(), 2U);
     // The stain carried across the corner: the bend of one chromosome.
     const cv::Mat evenStain(corner.size(), CV_8UC1, cv::Scalar(200));
-    EXPECT_EQ(joinCutsAcross(meeting, evenStain, [](const cv::Mat&, bool) { return true; }).size(), 1U);
+    EXPECT_EQ(joinCutsAcross(meeting, evenStain, kWidth, [](const cv::Mat&, bool) { return true; }).size(), 1U);
     // The same dip where each piece has a pale band as pale: a band of one banded chromosome.
     cv::Mat banded = dipAtCorner.clone();
     banded(cv::Rect(0, 10, kWidth, 4)).setTo(120);
     banded(cv::Rect(20, 30, 4, kWidth)).setTo(120);
-    EXPECT_EQ(joinCutsAcross(meeting, banded, [](const cv::Mat&, bool) { return true; }).size(), 1U);
+    EXPECT_EQ(joinCutsAcross(meeting, banded, kWidth, [](const cv::Mat&, bool) { return true; }).size(), 1U);
     // In a straight bar the dip alone is a pale band too.
     const PieceLabels across = barCutAcross(40);
     cv::Mat barStain(across.labels.size(), CV_8UC1, cv::Scalar(200));
     barStain.colRange(18, 22).setTo(120);
-    EXPECT_EQ(joinCutsAcross(across, barStain, [](const cv::Mat&, bool) { return true; }).size(), 1U);
+    EXPECT_EQ(joinCutsAcross(across, barStain, kWidth, [](const cv::Mat&, bool) { return true; }).size(), 1U);
     // Only a cut that the stain carries across between pieces in one line is sure to be within one.
     const auto onlyWhenSure = [](const cv::Mat&, bool sure) { return sure; };
-    EXPECT_EQ(joinCutsAcross(across, barStain, onlyWhenSure).size(), 2U);
-    EXPECT_EQ(joinCutsAcross(across, cv::Mat(across.labels.size(), CV_8UC1, cv::Scalar(200)), onlyWhenSure).size(), 1U);
+    EXPECT_EQ(joinCutsAcross(across, barStain, kWidth, onlyWhenSure).size(), 2U);
+    EXPECT_EQ(joinCutsAcross(across, cv::Mat(across.labels.size(), CV_8UC1, cv::Scalar(200)), kWidth, onlyWhenSure).size(), 1U);
     // So it is beside a short arm, a little wider than long, whose own axis says nothing.
     cv::Mat_<int> shortArm(kWidth + 2, 40, 0);
     shortArm(cv::Rect(0, 0, kWidth, kWidth + 2)).setTo(1);
     shortArm(cv::Rect(kWidth, 1, 40 - kWidth, kWidth)).setTo(2);
     cv::Mat shortArmStain(shortArm.size(), CV_8UC1, cv::Scalar(200));
     shortArmStain.colRange(kWidth - 1, kWidth + 1).setTo(120);
-    EXPECT_EQ(joinCutsAcross({shortArm, 2}, shortArmStain, [](const cv::Mat&, bool) { return true; }).size(), 1U);
+    EXPECT_EQ(joinCutsAcross({shortArm, 2}, shortArmStain, kWidth, [](const cv::Mat&, bool) { return true; }).size(), 1U);
     // Two short pieces, neither with an axis, say nothing of a line: two small chromosomes.
     const PieceLabels shortPair = barCutAcross(2 * kWidth);
     cv::Mat shortPairStain(shortPair.labels.size(), CV_8UC1, cv::Scalar(200));
     shortPairStain.colRange(kWidth - 1, kWidth + 1).setTo(120);
-    EXPECT_EQ(joinCutsAcross(shortPair, shortPairStain, [](const cv::Mat&, bool) { return true; }).size(), 2U);
+    EXPECT_EQ(joinCutsAcross(shortPair, shortPairStain, kWidth, [](const cv::Mat&, bool) { return true; }).size(), 2U);
+}
+
+namespace {
+
+// Two arms along one line, `armHeight` and kWidth high, 20 long, joined by a neck 4 long and
+// `neckHeight` high: labels 1 and 2 meet in the middle of the neck. With `bent`, the second arm
+// runs down from the neck instead.
+PieceLabels armsAtANeck(int armHeight, int neckHeight, bool bent)
+{
+    constexpr int kArm = 20;
+    constexpr int kNeck = 4;
+    cv::Mat_<int> labels(3 * kArm, 2 * kArm + kNeck, 0);
+    labels(cv::Rect(0, 0, kArm, kWidth)).setTo(1);
+    const int neckTop = (kWidth - neckHeight) / 2;
+    labels(cv::Rect(kArm, neckTop, kNeck / 2, neckHeight)).setTo(1);
+    labels(cv::Rect(kArm + kNeck / 2, neckTop, kNeck / 2, neckHeight)).setTo(2);
+    const cv::Rect second = bent ? cv::Rect(kArm + kNeck, 0, kWidth, 3 * kArm)
+                                 : cv::Rect(kArm + kNeck, (kWidth - armHeight) / 2, kArm, armHeight);
+    labels(second).setTo(2);
+    return {labels, 2};
+}
+
+} // namespace
+
+TEST(ComponentSplitting, ACutShorterOrLongerThanAcrossJoinsOnlyWithinOneRod)
+{
+    cv::Mat_<int> sideBySide(2 * kWidth, 40, 1);
+    sideBySide(cv::Rect(0, kWidth, 40, kWidth)).setTo(2);
+    cv::Mat dipBetween(sideBySide.size(), CV_8UC1, cv::Scalar(200));
+    dipBetween.rowRange(kWidth - 1, kWidth + 1).setTo(120);
+    const struct {
+        const char* name;
+        PieceLabels pieces;
+        cv::Mat stain; // empty: even
+        double typicalWidth;
+        std::size_t left;
+    } cases[] = {
+        {"a narrow waist between arms in one line, as wide as each other", armsAtANeck(kWidth, 4, false), {}, kWidth, 1},
+        {"a narrow waist before a thinner arm: two tips touching", armsAtANeck(5, 3, false), {}, kWidth, 2},
+        {"a narrow waist where the arms turn: two tips touching", armsAtANeck(kWidth, 4, true), {}, kWidth, 2},
+        {"side by side, each as wide as the typical chromosome", {sideBySide, 2}, {}, kWidth, 2},
+        {"side by side, each narrower than the typical chromosome: chromatids", {sideBySide, 2}, {}, 2 * kWidth, 1},
+        {"chromatids narrower than typical but the stain dips between", {sideBySide, 2}, dipBetween, 2 * kWidth, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cv::Mat stain = c.stain.empty() ? cv::Mat(c.pieces.labels.size(), CV_8UC1, cv::Scalar(200)) : c.stain;
+        EXPECT_EQ(joinCutsAcross(c.pieces, stain, c.typicalWidth, [](const cv::Mat&, bool) { return true; }).size(),
+                  c.left);
+    }
 }

@@ -13,6 +13,9 @@ namespace {
 
 constexpr double kAcrossLow = 0.7;
 constexpr double kAcrossHigh = 1.4;
+// The arms either side of a narrow waist of one rod are about as wide as each other: the
+// narrower at least this share of the wider.
+constexpr double kWaistArmsWidthShare = 0.8;
 // A piece's core lies at least this many of its half-widths inside its outline.
 constexpr double kCoreDepth = 0.5;
 constexpr int kNoCore = 256;
@@ -124,11 +127,52 @@ double pieceWidth(const cv::Mat_<int>& labels, int label)
     return 2.0 * measureShape(piece, outlineDistanceMap(piece)).halfWidth;
 }
 
+// How a cut between two pieces lies against their widths.
+enum class CutKind {
+    Across,     // about as long as the pieces are wide: straight across a chromosome
+    Waist,      // shorter: across a narrow waist, or where two tips touch
+    Lengthwise, // longer: along the pieces, which lie side by side
+};
+
 // A cut straight across a chromosome is about as long as the chromosome is wide; chromosomes
 // that merely touch meet along a shorter line, or a longer one when they lie side by side.
-bool isCutAcross(double span, double widthA, double widthB)
+CutKind cutKindOf(double span, double widthA, double widthB)
 {
-    return span >= kAcrossLow * std::min(widthA, widthB) && span <= kAcrossHigh * std::max(widthA, widthB);
+    if (span < kAcrossLow * std::min(widthA, widthB))
+        return CutKind::Waist;
+    if (span > kAcrossHigh * std::max(widthA, widthB))
+        return CutKind::Lengthwise;
+    return CutKind::Across;
+}
+
+// The stain and the lie of the two pieces either side of a cut.
+struct CutCues {
+    bool carried; // the stain carries across the cut
+    bool runOn;   // the pieces run on in one line
+    double widthA;
+    double widthB;
+};
+
+// Whether the cues say a cut of `kind` lies within one chromosome; `isOne` judges the two
+// together (true second when the cut is sure to lie within one). A cut across joins where the
+// stain carries across it or the pieces run on; a waist only where both hold and the arms either
+// side are as wide as each other (the centromere or a pale band of one rod, not two tips
+// touching); a lengthwise cut only where the stain carries across and each piece is narrower
+// than the typical chromosome: sister chromatids parted along the rod, where two chromosomes
+// side by side are each as wide as one.
+bool cutWithinOne(CutKind kind, const CutCues& cues, double typicalWidth, const std::function<bool(bool)>& isOne)
+{
+    switch (kind) {
+    case CutKind::Across:
+        return (cues.carried || cues.runOn) && isOne(cues.carried && cues.runOn);
+    case CutKind::Waist:
+        return cues.carried && cues.runOn &&
+               std::min(cues.widthA, cues.widthB) >= kWaistArmsWidthShare * std::max(cues.widthA, cues.widthB) &&
+               isOne(false);
+    case CutKind::Lengthwise:
+        return cues.carried && std::max(cues.widthA, cues.widthB) < typicalWidth && isOne(false);
+    }
+    return false;
 }
 
 int rootOf(std::vector<int>& parent, int at)
@@ -141,7 +185,7 @@ int rootOf(std::vector<int>& parent, int at)
 
 } // namespace
 
-std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const cv::Mat& ink,
+std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const cv::Mat& ink, double typicalWidth,
                                     const std::function<bool(const cv::Mat&, bool)>& isOne)
 {
     const cv::Mat_<int>& labels = pieces.labels;
@@ -155,9 +199,10 @@ std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const cv::Mat& in
     for (int a = 1; a <= count; ++a)
         for (int b = a + 1; b <= count; ++b) {
             const double span = contactSpan(contactOf(labels, a, b));
-            if (span == 0.0 ||
-                !isCutAcross(span, widths[static_cast<std::size_t>(a)], widths[static_cast<std::size_t>(b)]))
+            if (span == 0.0)
                 continue;
+            const double widthA = widths[static_cast<std::size_t>(a)];
+            const double widthB = widths[static_cast<std::size_t>(b)];
             const int rootA = rootOf(parent, a);
             const int rootB = rootOf(parent, b);
             if (rootA == rootB)
@@ -168,9 +213,9 @@ std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const cv::Mat& in
                 if (root == rootA || root == rootB)
                     joined.setTo(255, labels == label);
             }
-            const bool carried = stainCarriesAcross(ink, labels, a, b);
-            const bool runOn = continueEachOther(labels, a, b);
-            if ((carried || runOn) && isOne(joined, carried && runOn))
+            const CutCues cues{stainCarriesAcross(ink, labels, a, b), continueEachOther(labels, a, b), widthA, widthB};
+            if (cutWithinOne(cutKindOf(span, widthA, widthB), cues, typicalWidth,
+                             [&](bool sure) { return isOne(joined, sure); }))
                 parent[static_cast<std::size_t>(rootB)] = rootA;
         }
     cv::Mat_<int> relabelled = labels.clone();

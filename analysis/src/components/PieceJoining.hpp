@@ -9,13 +9,15 @@
 
 namespace chromosome_analyze {
 
-/// The pieces of a split, with two pieces joined again where they meet along a cut straight
-/// across, about as long as they are wide (a centromere or a pale band rather than a gap), as
-/// long as either the stain of `ink` (bbox-sized, chromosomes bright) across the cut is no paler
-/// than the palest in the pieces' cores or the pieces run on in one line, and `isOne` takes the
-/// two together (a bbox-sized mask; true second when both hold) for one chromosome. Bbox-sized
+/// The pieces of a split, with two pieces joined again where the cut between them lies within
+/// one chromosome and `isOne` takes the two together (a bbox-sized mask; true second when the cut
+/// is sure to lie within one) for one chromosome. A cut straight across, about as long as the
+/// pieces are wide, joins where the stain of `ink` (bbox-sized, chromosomes bright) across it is
+/// no paler than the palest in the pieces' cores or the pieces run on in one line; a shorter cut
+/// (a narrow waist) where both hold and the pieces are about as wide; a longer one (along the
+/// pieces) where the stain carries across and both are narrower than `typicalWidth`. Bbox-sized
 /// masks (255 inside), one per piece left.
-std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const cv::Mat& ink,
+std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const cv::Mat& ink, double typicalWidth,
                                     const std::function<bool(const cv::Mat&, bool)>& isOne);
 
 } // namespace chromosome_analyze

@@ -172,7 +172,7 @@ std::vector<cv::Mat> splitMasks(const GreyImage& image, const Component& compone
                        [&](const cv::Mat& piece) { return mayHoldOthers(piece, component.bbox, scale); });
     if (pieces.count < 2)
         return {component.mask};
-    return joinCutsAcross(pieces, ink, [&](const cv::Mat& joined, bool sure) {
+    return joinCutsAcross(pieces, ink, scale.width, [&](const cv::Mat& joined, bool sure) {
         return looksLikeOne(joined, component.bbox, scale, sure ? kSureJoinedAreaShare : kJoinedAreaShare);
     });
 }

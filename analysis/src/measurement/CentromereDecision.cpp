@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "measurement/CentromereConfidence.hpp"
+
 namespace chromosome_analyze {
 
 namespace {
@@ -66,6 +68,12 @@ std::vector<double> combinedStanding(const CentromereCues& cues)
     return standing;
 }
 
+// The width the evidence reads: the evidence widths where there is one per entry.
+const std::vector<double>& readWidths(const CentromereCues& cues)
+{
+    return cues.evidenceWidths.size() == cues.widths.size() ? cues.evidenceWidths : cues.widths;
+}
+
 struct Evidence {
     std::vector<double> narrowing;
     std::vector<double> standing;
@@ -73,11 +81,12 @@ struct Evidence {
 
 Evidence evidenceOf(const CentromereCues& cues)
 {
-    Evidence evidence{std::vector<double>(cues.widths.size(), 0.0), combinedStanding(cues)};
-    const double widest = *std::max_element(cues.widths.begin(), cues.widths.end());
+    const std::vector<double>& widths = readWidths(cues);
+    Evidence evidence{std::vector<double>(widths.size(), 0.0), combinedStanding(cues)};
+    const double widest = *std::max_element(widths.begin(), widths.end());
     if (widest > 0.0)
-        for (std::size_t i = 0; i < cues.widths.size(); ++i)
-            evidence.narrowing[i] = std::max(0.0, 1.0 - cues.widths[i] / widest);
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            evidence.narrowing[i] = std::max(0.0, 1.0 - widths[i] / widest);
     return evidence;
 }
 
@@ -85,7 +94,7 @@ double scoreOf(const CentromereCues& cues, const Evidence& evidence, int entry, 
 {
     const auto at = static_cast<std::size_t>(entry);
     const double groove = cues.grooves.size() == cues.widths.size() ? cues.grooves[at] : 0.0;
-    return depthAt(cues.widths, at) / halfWidth + kNarrowingWeight * evidence.narrowing[at]
+    return depthAt(readWidths(cues), at) / halfWidth + kNarrowingWeight * evidence.narrowing[at]
            - kCombinedWeight * evidence.standing[at] - kGrooveWeight * groove;
 }
 
@@ -96,12 +105,17 @@ const char* cueFor(const CentromereCues& cues, int entry)
     return entry == cues.secondEntry ? "deeper dip" : "deepest dip";
 }
 
-// x / (1 + x) of the narrowing at the chosen entry plus its evidence's lead over the best
-// other candidate's: a centromere that neither narrows nor stands out is the least sure.
-double confidenceOf(double narrowing, double lead)
+// The index of the first of the highest scores, or scores.size() when none is a number.
+std::size_t strongest(const std::vector<double>& scores)
 {
-    const double evidence = narrowing + std::max(0.0, lead);
-    return evidence / (1.0 + evidence);
+    std::size_t best = scores.size();
+    double highest = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < scores.size(); ++i)
+        if (scores[i] > highest) {
+            highest = scores[i];
+            best = i;
+        }
+    return best;
 }
 
 } // namespace
@@ -132,21 +146,19 @@ CentromereDecision decideCentromere(const CentromereCues& cues, double halfWidth
     if (!isEntryOf(cues.widths, cues.firstEntry) || !(halfWidth > 0.0))
         return decision;
     const Evidence evidence = evidenceOf(cues);
-    double best = -std::numeric_limits<double>::infinity();
-    double runnerUp = -std::numeric_limits<double>::infinity();
-    for (const int entry : candidateEntries(cues)) {
-        const double score = scoreOf(cues, evidence, entry, halfWidth);
-        if (score > best) {
-            runnerUp = best;
-            best = score;
-            decision.entry = entry;
-        } else {
-            runnerUp = std::max(runnerUp, score);
-        }
-    }
+    const std::vector<int> entries = candidateEntries(cues);
+    std::vector<double> scores;
+    for (const int entry : entries)
+        scores.push_back(scoreOf(cues, evidence, entry, halfWidth));
+    const std::size_t best = strongest(scores);
+    if (best == scores.size())
+        return decision;
+    decision.entry = entries[best];
     decision.cue = cueFor(cues, decision.entry);
-    const double lead = std::isfinite(runnerUp) ? best - runnerUp : 0.0;
-    decision.confidence = confidenceOf(evidence.narrowing[static_cast<std::size_t>(decision.entry)], lead);
+    ChosenCandidate chosen{decision.entry, scores[best], evidence.narrowing[static_cast<std::size_t>(decision.entry)],
+                           scores};
+    chosen.rivals.erase(chosen.rivals.begin() + static_cast<std::ptrdiff_t>(best));
+    decision.confidence = centromereConfidence(cues, chosen, halfWidth);
     return decision;
 }
 

@@ -19,6 +19,8 @@ struct CentromereCues {
     std::vector<double> grooves;  ///< the midline groove (see midlineGrooves); empty: none read
     int firstEntry = -1;          ///< the library's first candidate
     int secondEntry = -1;         ///< the library's second candidate, -1 without one
+    std::vector<double> evidenceWidths; ///< the width the evidence reads at the candidates, pixels
+                                        ///< (see inkWidths); empty: `widths`
 };
 
 /// The host's choice of centromere over the search's profiles, and why.
@@ -34,9 +36,9 @@ struct CentromereDecision {
 std::vector<Dip> dipsOf(const std::vector<double>& widths);
 
 /// Chooses the centromere among the dips of the width and the library's two candidates: the one
-/// that dips deepest (in half-widths of `halfWidth` px), narrows most, stands best on the combined
-/// profile and shows its sister chromatids joined. The confidence rises with the narrowing there
-/// and with the lead of its evidence over the best other candidate's.
+/// whose evidence width dips deepest (in half-widths of `halfWidth` px), narrows most, stands best
+/// on the combined profile and shows its sister chromatids joined. The confidence is
+/// centromereConfidence's, with the other candidates as rivals.
 CentromereDecision decideCentromere(const CentromereCues& cues, double halfWidth);
 
 } // namespace chromosome_analyze

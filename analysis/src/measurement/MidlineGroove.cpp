@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "AnalysisStop.hpp"
+#include "measurement/InkAcross.hpp"
 
 namespace chromosome_analyze {
 
@@ -13,28 +14,9 @@ namespace {
 
 // The midline: half a pixel either side of the centre column.
 constexpr int kMidlineHalfColumns = kColumnsPerPixel / 2;
-// Rows averaged on either side of the row measured: the stain's grain is about a pixel.
-constexpr int kRowsAround = 1;
 // Below this median ink the grooves are not scaled up further: a chromosome with no ink on its
 // midline has no groove to read.
 constexpr double kLeastMedianInk = 1.0;
-constexpr int kMaxGrey = 255;
-
-// The mean ink of each column over the rows from `row - kRowsAround` to `row + kRowsAround`.
-std::vector<double> inkAcross(const cv::Mat& grey, int row, bool brightOnDark)
-{
-    const int from = std::max(0, row - kRowsAround);
-    const int to = std::min(grey.rows - 1, row + kRowsAround);
-    std::vector<double> ink(static_cast<std::size_t>(grey.cols), 0.0);
-    for (int r = from; r <= to; ++r) {
-        const uchar* line = grey.ptr<uchar>(r);
-        for (int c = 0; c < grey.cols; ++c)
-            ink[static_cast<std::size_t>(c)] += brightOnDark ? line[c] : kMaxGrey - line[c];
-    }
-    for (double& value : ink)
-        value /= to - from + 1;
-    return ink;
-}
 
 double meanBetween(const std::vector<double>& values, int from, int to)
 {

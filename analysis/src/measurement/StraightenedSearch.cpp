@@ -9,6 +9,7 @@
 
 #include "measurement/CentromereDecision.hpp"
 #include "measurement/CrossSections.hpp"
+#include "measurement/InkWidth.hpp"
 #include "measurement/MidlineGroove.hpp"
 
 namespace chromosome_analyze {
@@ -110,10 +111,15 @@ CentromereCues cuesOf(const CrossSections& sections, const ResampledChromosome& 
                       const std::vector<cv::Point>& rows, double halfWidth, bool brightOnDark)
 {
     const std::vector<int> sampled = entryRows(rows, sections.widths.size());
-    std::vector<double> grooves = sampled.size() == sections.widths.size()
-                                      ? midlineGrooves(straight, sampled, halfWidth, brightOnDark)
-                                      : std::vector<double>{};
-    return {sections.widths, sections.combined, std::move(grooves), sections.firstEntry, sections.secondEntry};
+    const bool sampledAll = sampled.size() == sections.widths.size();
+    std::vector<double> grooves =
+        sampledAll ? midlineGrooves(straight, sampled, halfWidth, brightOnDark) : std::vector<double>{};
+    // On a bright chromosome the grey is the stain on the DNA: a band that is dim all across
+    // narrows the mask but not the ink at the row's own contrast, a constriction narrows both.
+    std::vector<double> evidenceWidths =
+        sampledAll && brightOnDark ? inkWidths(straight, sampled, halfWidth, brightOnDark) : std::vector<double>{};
+    return {sections.widths,      sections.combined,     std::move(grooves),
+            sections.firstEntry, sections.secondEntry, std::move(evidenceWidths)};
 }
 
 } // namespace

@@ -36,13 +36,14 @@ using namespace chromosome_analyze;
 // A plane of a large image is mapped and unmapped on its own: glibc would otherwise raise its
 // mapping threshold after the first such plane is freed and keep the later ones in a heap whose
 // freed parts stay resident, about a byte per pixel more at the peak. Smaller blocks, and the
-// planes of the usual images, stay in the heap, and so does the free top of the heap up to a few
-// such planes: handed back to the system after every image, it would be faulted in again by the
-// next, a fifth of the time of a small image.
+// planes of the usual images (a 32-bit plane of 3 MP included), stay in the heap, and so does the
+// free top of the heap up to a few such planes: handed back to the system after every image, it
+// would be faulted in again by the next, a fifth of the time of a small image, and every unmapping
+// stalls the other workers' page faults.
 void mapLargePlanesApart()
 {
 #ifdef __GLIBC__
-    constexpr int kOwnMappingFrom = 4 << 20;
+    constexpr int kOwnMappingFrom = 12 << 20;
     constexpr int kKeptFreeTop = 4 * kOwnMappingFrom;
     mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
     mallopt(M_TRIM_THRESHOLD, kKeptFreeTop);

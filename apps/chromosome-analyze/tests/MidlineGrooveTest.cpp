@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "StraightFromInk.hpp"
 #include "measurement/MidlineGroove.hpp"
 
 using namespace chromosome_analyze;
@@ -17,19 +18,13 @@ constexpr int kGapInk = 100;
 // the midline with fainter ink between them, joined across the midline on rows 10-12.
 ResampledChromosome sisterChromatids(bool brightOnDark)
 {
-    ResampledChromosome straight;
-    straight.grey = cv::Mat(23, 2 * kCentre + 1, CV_8UC1);
-    straight.centreColumn = kCentre;
-    for (int row = 0; row < straight.grey.rows; ++row)
-        for (int column = 0; column < straight.grey.cols; ++column) {
-            const int off = std::abs(column - kCentre);
-            const bool joined = row >= 10 && row <= 12;
-            int ink = off <= 12 ? kChromatidInk : 0;
-            if (!joined && off < 4)
-                ink = kGapInk;
-            straight.grey.at<uchar>(row, column) = static_cast<uchar>(brightOnDark ? ink : 255 - ink);
-        }
-    return straight;
+    return straightFromInk(23, kCentre, brightOnDark, [](int row, int column) {
+        const int off = std::abs(column - kCentre);
+        const bool joined = row >= 10 && row <= 12;
+        if (!joined && off < 4)
+            return kGapInk;
+        return off <= 12 ? kChromatidInk : 0;
+    });
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "output/OutputFolder.hpp"
 #include "run/Inputs.hpp"
 #include "run/Interruption.hpp"
+#include "run/ProfilePlots.hpp"
 #include "run/Runner.hpp"
 
 using namespace chromosome_analyze;
@@ -87,20 +88,25 @@ TEST(Runner, EveryInputGetsItsFileAndEntryWhateverFails)
 }
 
 // A file that cannot take its name (a folder with something in it lies there) fails its image;
-// what the image's entry lists was written.
+// what the image's entry lists was written. With two such files the error names the one written
+// first: the karyogram sheet before the overlay.
 TEST(Runner, FileThatCannotBeRenamedIntoPlaceFailsItsImage)
 {
     struct Case {
         const char* blocked;
         bool ownFileWritten;
         bool overlayListed;
+        const char* alsoBlocked;
     };
-    for (const Case& c : {Case{"cell0-overlay.png", true, false}, Case{"cell0-page.js", false, true},
-                          Case{"cell0.json", false, true}}) {
+    for (const Case& c : {Case{"cell0-overlay.png", true, false, nullptr}, Case{"cell0-page.js", false, true, nullptr},
+                          Case{"cell0.json", false, true, nullptr},
+                          Case{"cell0-karyogram.png", true, false, "cell0-overlay.png"}}) {
         SCOPED_TRACE(c.blocked);
         const auto inputs = freshFolder("blocked");
         const auto outDir = freshFolder("blocked-out");
         std::filesystem::create_directories(outDir / c.blocked / "inside");
+        if (c.alsoBlocked != nullptr)
+            std::filesystem::create_directories(outDir / c.alsoBlocked / "inside");
         const RunOutcome outcome = run(sampleCopies(inputs, 2), outDir);
 
         EXPECT_EQ(outcome.summary.failedImages, 1);
@@ -241,6 +247,22 @@ TEST(Runner, ProfilePlotsGoInTheImagesFolderWhichResumeKeeps)
     ASSERT_EQ(exitCodeFor(runJobs(jobs, settings, setup)), 0);
     EXPECT_EQ(contents(outDir / "metaphase.json"), entry);
     EXPECT_EQ(namesIn(outDir / "metaphase-profiles"), plots);
+}
+
+TEST(Runner, StopGivesUpTheProfilePlotsNotYetDrawn)
+{
+    const auto outDir = freshFolder("plots-stopped");
+    AnalysisSettings settings;
+    settings.profiles = true;
+    const std::vector<ImageJob> jobs = makeJobs(expandInputs({SAMPLE_IMAGE}), {});
+    const ImageResult result = analyseImage(jobs.front(), settings).result;
+    ASSERT_EQ(result.chromosomes.size(), kSampleChromosomes);
+
+    requestStop(SIGINT);
+    const std::string error = writeProfilePlots(result, outDir);
+    requestStop(0);
+    EXPECT_EQ(error, kStoppedError);
+    EXPECT_TRUE(namesIn(outDir / "metaphase-profiles").empty());
 }
 
 TEST(Runner, ProfilePlotsAreNeverWrittenThroughAPlantedSymlink)

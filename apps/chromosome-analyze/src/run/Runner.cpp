@@ -40,46 +40,44 @@ void noteFailure(ImageResult& result, const std::string& error)
         result.error = error;
 }
 
-// An image's result, its overlay to be written and whether that and its profile plots are (or,
-// once the overlay is committed, will be) in the output folder.
+// An image's result, the pictures drawn for it that its worker's TaskThread is to encode and
+// write (beside the next image's analysis), and whether its overlay and profile plots (drawn
+// there too) are (or, once written, will be) in the output folder.
 struct DrawnImage {
     ImageResult result;
-    StagedFile overlay{};
+    cv::Mat overlay{};
     bool overlayWritten = false;
+    cv::Mat karyogram{};
+    bool karyogramDrawn = false;
+    bool stoppedWhileDrawn = false;
     bool profilesWritten = false;
 };
 
-void writePictures(const AnalysedImage& analysed, const AnalysisSettings& settings, const std::filesystem::path& outDir,
-                   DrawnImage& drawn)
+void drawPictures(const AnalysedImage& analysed, const AnalysisSettings& settings, DrawnImage& drawn)
 {
     ImageResult& result = drawn.result;
     // A stop while the pictures are drawn gives the image up as one during its analysis does:
     // what is not written yet is not, and --resume analyses it again.
     const auto stopped = [&] {
-        if (stopAsked(settings.stop))
-            noteFailure(result, kStoppedError);
-        return stopAsked(settings.stop);
+        drawn.stoppedWhileDrawn = stopAsked(settings.stop);
+        return drawn.stoppedWhileDrawn;
     };
     if (settings.overlay) {
         cv::Mat overlay = drawOverlay(analysed.grey, result, settings.stop);
         if (stopped())
             return;
-        drawn.overlay = stageSpentPicture(outDir, overlayFile(result.outputName), std::move(overlay));
-        noteFailure(result, drawn.overlay.error());
-        drawn.overlayWritten = drawn.overlay.error().empty();
+        drawn.overlay = std::move(overlay);
+        drawn.overlayWritten = true;
     }
     if (stopped())
         return;
-    if (settings.karyogram && wantsKaryogram(result))
-        noteFailure(result, writeSpentPicture(outDir, karyogramFile(result.outputName),
-                                              drawKaryogram(result, result.straightened).picture));
+    if (settings.karyogram && wantsKaryogram(result)) {
+        drawn.karyogram = drawKaryogram(result, result.straightened).picture;
+        drawn.karyogramDrawn = true;
+    }
     if (stopped())
         return;
-    if (settings.profiles) {
-        const std::string error = writeProfilePlots(result, outDir);
-        noteFailure(result, error);
-        drawn.profilesWritten = error.empty();
-    }
+    drawn.profilesWritten = settings.profiles;
 }
 
 ImageResult failedResult(const ImageJob& job, const std::string& error)
@@ -91,27 +89,35 @@ ImageResult failedResult(const ImageJob& job, const std::string& error)
     return result;
 }
 
-// One image must never stop the others: whatever escapes (an allocation failure, an OpenCV
-// error on a strange file) becomes that image's error.
-DrawnImage analyseAndDraw(const ImageJob& job, const AnalysisSettings& settings, const RunSetup& setup)
+// One image must never stop the others: whatever escapes `step` (an allocation failure, an
+// OpenCV error on a strange file) becomes that image's error, and nothing of it is written.
+template <typename Step>
+DrawnImage unlessItFails(const ImageJob& job, const Step& step)
 {
     try {
+        return step();
+    } catch (const std::exception& failure) {
+        return {failedResult(job, std::string("analysis failed: ") + failure.what())};
+    } catch (...) {
+        return {failedResult(job, "analysis failed")};
+    }
+}
+
+DrawnImage analyseAndDraw(const ImageJob& job, const AnalysisSettings& settings, const RunSetup& setup)
+{
+    return unlessItFails(job, [&] {
         AnalysedImage analysed = setup.analyse(job, settings);
         DrawnImage drawn{std::move(analysed.result)};
         // A stopped run draws nothing more: the image under way is given up undrawn, so that
         // --resume analyses it again rather than keep it without its pictures.
         if (!analysed.grey.empty()) {
             if (stopSignal() == 0)
-                writePictures(analysed, settings, setup.outDir, drawn);
+                drawPictures(analysed, settings, drawn);
             else
                 noteFailure(drawn.result, kStoppedError);
         }
         return drawn;
-    } catch (const std::exception& failure) {
-        return {failedResult(job, std::string("analysis failed: ") + failure.what())};
-    } catch (...) {
-        return {failedResult(job, "analysis failed")};
-    }
+    });
 }
 
 // The report lists only an overlay and profile plots that were written, and the input as it was
@@ -167,11 +173,38 @@ void commitReport(StagedReport& staged, DrawnImage& drawn, const RunInfo& run, c
     staged.line = jsonLine(staged.entry);
 }
 
-// An image analysed and drawn, its files' contents made, waiting to be written.
+// Encodes and writes the pictures drawn for `drawn`, draws and writes its profile plots, commits
+// the overlay last, and notes the errors of the steps in their order: the overlay's encoding, the
+// karyogram, a stop, the profile plots, the overlay's file.
+void writeDrawnPictures(DrawnImage& drawn, const std::filesystem::path& outDir)
+{
+    ImageResult& result = drawn.result;
+    StagedFile overlay;
+    if (drawn.overlayWritten) {
+        overlay = stageSpentPicture(outDir, overlayFile(result.outputName), std::move(drawn.overlay));
+        noteFailure(result, overlay.error());
+        drawn.overlayWritten = overlay.error().empty();
+    }
+    if (drawn.karyogramDrawn)
+        noteFailure(result, writeSpentPicture(outDir, karyogramFile(result.outputName), std::move(drawn.karyogram)));
+    if (drawn.stoppedWhileDrawn)
+        noteFailure(result, kStoppedError);
+    if (drawn.profilesWritten) {
+        const std::string error = writeProfilePlots(result, outDir);
+        noteFailure(result, error);
+        drawn.profilesWritten = error.empty();
+    }
+    if (drawn.overlayWritten) {
+        const std::string error = overlay.commit();
+        noteFailure(result, error);
+        drawn.overlayWritten = error.empty();
+    }
+}
+
+// An image analysed and drawn, waiting for its files to be made and written.
 struct PendingImage {
     DrawnImage drawn;
     nlohmann::ordered_json input;
-    StagedReport report;
 };
 
 class Batch {
@@ -209,8 +242,8 @@ public:
     }
 
 private:
-    // Each worker commits its images' files on a thread of its own, in the order analysed, so
-    // that it analyses the next image while the disk syncs the last one's.
+    // Each worker encodes its images' pictures and commits their files on a thread of its own,
+    // in the order analysed, so that it analyses the next image meanwhile.
     void work()
     {
         TaskThread finisher;
@@ -291,7 +324,6 @@ private:
         }
         const auto pending = std::make_shared<PendingImage>();
         pending->drawn = analyseAndDraw(job, settings, setup);
-        pending->report = stageReport(pending->drawn, setup.run, setup.outDir, input);
         pending->input = std::move(input);
         finisher.post([this, index, pending] {
             runSafely(index, [&] { finish(index, *pending); });
@@ -299,18 +331,17 @@ private:
         });
     }
 
-    // Commits the image's files, the overlay first and its own file last, and records the entry.
+    // Writes the image's files, its pictures first and its own file last, and records the entry.
     void finish(std::size_t index, PendingImage& pending)
     {
         DrawnImage& drawn = pending.drawn;
-        const std::string overlayError = drawn.overlay.commit();
-        if (!overlayError.empty() && drawn.overlayWritten) {
-            noteFailure(drawn.result, overlayError);
-            drawn.overlayWritten = false;
-            pending.report = stageReport(drawn, setup.run, setup.outDir, pending.input);
-        }
-        commitReport(pending.report, drawn, setup.run, pending.input);
-        record(pending.report.line, summaryOf(drawn.result), pending.report.entry);
+        drawn = unlessItFails(jobs[index], [&] {
+            writeDrawnPictures(drawn, setup.outDir);
+            return std::move(drawn);
+        });
+        StagedReport report = stageReport(drawn, setup.run, setup.outDir, pending.input);
+        commitReport(report, drawn, setup.run, pending.input);
+        record(report.line, summaryOf(drawn.result), report.entry);
         noteFailedImage(drawn.result);
         if (setup.onResult)
             setup.onResult(index, drawn.result);

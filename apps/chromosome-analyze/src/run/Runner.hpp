@@ -44,9 +44,10 @@ struct RunOutcome {
     std::string reportError; ///< why report.json could not be written, or empty
 };
 
-/// Analyses every job on `setup.workers` threads (each image wholly on one thread), writes each
-/// image's per-image file, overlay and, when asked, profile plots into the output folder, and
-/// streams report.json as the images finish. Once stopSignal() is set no new image is started:
+/// Analyses every job on `setup.workers` threads (each image analysed and drawn on one, its
+/// overlay encoded and its files written on that worker's TaskThread), writes each image's
+/// per-image file, overlay and, when asked, profile plots into the output folder, and streams
+/// report.json as the images finish. Once stopSignal() is set no new image is started:
 /// the report lists the rest as not analysed. A failure of one image is that image's error.
 RunOutcome runJobs(const std::vector<ImageJob>& jobs, const AnalysisSettings& settings, const RunSetup& setup);
 

@@ -8,8 +8,8 @@
 namespace chromosome_analyze {
 
 /// Runs the tasks posted to it one at a time, in the order posted, on a thread of its own, so
-/// that the poster goes on while a task waits on the disk. Holds at most one task waiting;
-/// runs them on the poster's thread when no thread could be started.
+/// that the poster goes on while a task encodes or waits on the disk. Holds at most one task
+/// waiting; runs them on the poster's thread when no thread could be started.
 class TaskThread {
 public:
     TaskThread();

@@ -1,0 +1,30 @@
+#include "measurement/InkAcross.hpp"
+
+#include <algorithm>
+
+namespace chromosome_analyze {
+
+namespace {
+
+// Rows averaged on either side of the row measured.
+constexpr int kRowsAround = 1;
+constexpr int kMaxGrey = 255;
+
+} // namespace
+
+std::vector<double> inkAcross(const cv::Mat& grey, int row, bool brightOnDark)
+{
+    const int from = std::max(0, row - kRowsAround);
+    const int to = std::min(grey.rows - 1, row + kRowsAround);
+    std::vector<double> ink(static_cast<std::size_t>(grey.cols), 0.0);
+    for (int r = from; r <= to; ++r) {
+        const uchar* line = grey.ptr<uchar>(r);
+        for (int c = 0; c < grey.cols; ++c)
+            ink[static_cast<std::size_t>(c)] += brightOnDark ? line[c] : kMaxGrey - line[c];
+    }
+    for (double& value : ink)
+        value /= to - from + 1;
+    return ink;
+}
+
+} // namespace chromosome_analyze
