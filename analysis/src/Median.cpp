@@ -15,6 +15,14 @@ double median(std::vector<double> values)
     return (lower + upper) / 2.0;
 }
 
+int levelAtRank(const LevelCounts& counts, std::size_t rank)
+{
+    int level = 0;
+    for (std::size_t seen = counts[0]; seen <= rank; seen += counts[static_cast<std::size_t>(level)])
+        ++level;
+    return level;
+}
+
 double medianAlong(const std::vector<cv::Point>& points, const cv::Mat_<float>& map)
 {
     std::vector<double> values;

@@ -1,12 +1,20 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <vector>
 
 #include <opencv2/core.hpp>
 
 namespace chromosome_analyze {
+
+/// How many values hold each 8-bit level.
+using LevelCounts = std::array<std::size_t, 256>;
+
+/// The level at 0-based `rank` among the counted values in ascending order, as a sort would give
+/// it; `rank` must be below their total.
+int levelAtRank(const LevelCounts& counts, std::size_t rank);
 
 /// The median of `values` (the mean of the middle two for an even count); 0 when empty.
 double median(std::vector<double> values);

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "SyntheticSpread.hpp"
@@ -149,5 +152,45 @@ TEST(ComponentSplitting, ACutShorterOrLongerThanAcrossJoinsOnlyWithinOneRod)
         const cv::Mat stain = c.stain.empty() ? cv::Mat(c.pieces.labels.size(), CV_8UC1, cv::Scalar(200)) : c.stain;
         EXPECT_EQ(joinCutsAcross(c.pieces, stain, c.typicalWidth, [](const cv::Mat&, bool) { return true; }).size(),
                   c.left);
+    }
+}
+
+TEST(ComponentSplitting, JoiningWeighsTheGroupsTheCutWouldJoin)
+{
+    // A bar cut across twice, its labels out of their order along it: 3 | 1 | 2.
+    constexpr int kPieceLength = 20;
+    cv::Mat_<int> labels(kWidth, 3 * kPieceLength, 3);
+    labels.colRange(kPieceLength, 2 * kPieceLength).setTo(1);
+    labels.colRange(2 * kPieceLength, 3 * kPieceLength).setTo(2);
+    const cv::Mat evenStain(labels.size(), CV_8UC1, cv::Scalar(200));
+    // One chromosome is at most two pieces long: the second cut would join all three.
+    const auto twoAtMost = [](const cv::Mat& joined, bool) {
+        return cv::countNonZero(joined) <= 2 * kPieceLength * kWidth;
+    };
+    std::vector<int> areas;
+    for (const cv::Mat& mask : joinCutsAcross({labels, 3}, evenStain, kWidth, twoAtMost))
+        areas.push_back(cv::countNonZero(mask));
+    std::sort(areas.begin(), areas.end());
+    EXPECT_EQ(areas, (std::vector<int>{kPieceLength * kWidth, 2 * kPieceLength * kWidth}));
+    EXPECT_EQ(joinCutsAcross({labels, 3}, evenStain, kWidth, [](const cv::Mat&, bool) { return true; }).size(), 1U);
+}
+
+TEST(ComponentSplitting, MedianInkIsTheMiddleOfTheValuesWhereTheMaskIs)
+{
+    const cv::Mat ink = (cv::Mat_<uchar>(2, 4) << 0, 255, 7, 7, 9, 3, 200, 3);
+    const struct {
+        const char* name;
+        cv::Mat where;
+        double median;
+    } cases[] = {
+        {"odd count", (cv::Mat_<uchar>(2, 4) << 1, 1, 1, 0, 0, 0, 0, 0), 7.0},
+        {"even count, the mean of the middle two", (cv::Mat_<uchar>(2, 4) << 1, 0, 1, 0, 1, 1, 0, 0), 5.0},
+        {"repeated middle value", (cv::Mat_<uchar>(2, 4) << 0, 0, 1, 1, 0, 1, 1, 1), 7.0},
+        {"the extremes", (cv::Mat_<uchar>(2, 4) << 1, 1, 0, 0, 0, 0, 0, 0), 127.5},
+        {"nowhere", cv::Mat::zeros(2, 4, CV_8UC1), 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(medianInk(ink, c.where), c.median);
     }
 }

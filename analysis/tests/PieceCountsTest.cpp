@@ -68,12 +68,17 @@ TEST(PieceCounts, AgreesWithLabellingAtEveryThreshold)
             ink.at<uchar>(y, x) = static_cast<uchar>((y * 37 + x * 53) % 256 ^ (x * y) % 97);
     cv::Mat region(ink.size(), CV_8UC1, cv::Scalar(255));
     cv::circle(region, {25, 20}, 6, cv::Scalar(0), cv::FILLED);
-    for (const double minArea : {1.0, 3.0, 12.5}) {
-        const int from = 20;
-        const std::array<int, kInkLevels> counts = largePieceCounts(ink, region, from, minArea);
-        for (int threshold = from + 1; threshold < kInkLevels - 1; ++threshold) {
-            SCOPED_TRACE(testing::Message() << "minArea " << minArea << ", threshold " << threshold);
-            EXPECT_EQ(counts[static_cast<std::size_t>(threshold)], labelledCount(ink, region, threshold, minArea));
+    // The same region within a box away from the frame's edges: counted in its own box.
+    cv::Mat inner = cv::Mat::zeros(ink.size(), CV_8UC1);
+    inner(cv::Rect(7, 4, 31, 29)).setTo(255);
+    inner &= region;
+    for (const cv::Mat& within : {region, inner})
+        for (const double minArea : {1.0, 3.0, 12.5}) {
+            const int from = 20;
+            const std::array<int, kInkLevels> counts = largePieceCounts(ink, within, from, minArea);
+            for (int threshold = from + 1; threshold < kInkLevels - 1; ++threshold) {
+                SCOPED_TRACE(testing::Message() << "minArea " << minArea << ", threshold " << threshold);
+                EXPECT_EQ(counts[static_cast<std::size_t>(threshold)], labelledCount(ink, within, threshold, minArea));
+            }
         }
-    }
 }

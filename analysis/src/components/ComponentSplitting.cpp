@@ -13,13 +13,22 @@ namespace chromosome_analyze {
 
 double medianInk(const cv::Mat& ink, const cv::Mat& where)
 {
-    std::vector<double> values;
-    values.reserve(static_cast<std::size_t>(cv::countNonZero(where)));
-    for (int y = 0; y < ink.rows; ++y)
+    // Counted by level: the two middle values are read from the counts, as a sort would order them.
+    LevelCounts counts{};
+    std::size_t total = 0;
+    for (int y = 0; y < ink.rows; ++y) {
+        const uchar* inkRow = ink.ptr<uchar>(y);
+        const uchar* whereRow = where.ptr<uchar>(y);
         for (int x = 0; x < ink.cols; ++x)
-            if (where.at<uchar>(y, x) != 0)
-                values.push_back(ink.at<uchar>(y, x));
-    return median(values);
+            if (whereRow[x] != 0) {
+                ++counts[inkRow[x]];
+                ++total;
+            }
+    }
+    if (total == 0)
+        return 0.0;
+    const double upper = levelAtRank(counts, total / 2);
+    return total % 2 != 0 ? upper : (levelAtRank(counts, total / 2 - 1) + upper) / 2.0;
 }
 
 namespace {
@@ -65,22 +74,26 @@ std::vector<cv::Mat> piecesAbove(const Splitting& splitting, const cv::Mat& regi
     return pieces;
 }
 
-// The level a gap's depth is measured from: the component's outline, or, in a piece still too
-// large for one chromosome, the level where that piece came apart, so that chromosomes joined by
-// a halo of stain brighter than the outline separate where their own cores do.
-double gapBase(const Splitting& splitting, const cv::Mat& region, int from)
-{
-    if (from <= splitting.outlineLevel || !splitting.holdsSeveral(region))
-        return splitting.outlineLevel;
-    return from;
-}
+// Whether a fall-apart at `threshold` lies low enough, measured from `base`, to be a gap.
+bool fallsToGap(int threshold, double base, double dimmest) { return threshold - base < kGapDepth * (dimmest - base); }
 
-bool isGap(const Splitting& splitting, const std::vector<cv::Mat>& pieces, int threshold, double base)
+// The level a gap's depth is measured from is the component's outline, or, in a piece still too
+// large for one chromosome, the level `from` where that piece came apart, so that chromosomes
+// joined by a halo of stain brighter than the outline separate where their own cores do. Whether
+// `region` is such a piece is asked only when the two levels disagree.
+bool isGap(const Splitting& splitting, const cv::Mat& region, int from, const std::vector<cv::Mat>& pieces,
+           int threshold)
 {
     double dimmest = kMaxInk;
     for (const cv::Mat& piece : pieces)
         dimmest = std::min(dimmest, medianInk(splitting.ink, piece));
-    return threshold - base < kGapDepth * (dimmest - base);
+    const bool fromOutline = fallsToGap(threshold, splitting.outlineLevel, dimmest);
+    if (from <= splitting.outlineLevel)
+        return fromOutline;
+    const bool fromPiece = fallsToGap(threshold, from, dimmest);
+    if (fromPiece == fromOutline)
+        return fromOutline;
+    return splitting.holdsSeveral(region) ? fromPiece : fromOutline;
 }
 
 // The cores of the chromosomes in `region`, which exists above `from`.
@@ -95,7 +108,7 @@ void collectCores(const Splitting& splitting, const cv::Mat& region, int from, s
         if (count == 1)
             continue;
         const std::vector<cv::Mat> pieces = piecesAbove(splitting, region, threshold);
-        if (!isGap(splitting, pieces, threshold, gapBase(splitting, region, from)))
+        if (!isGap(splitting, region, from, pieces, threshold))
             break;
         for (const cv::Mat& piece : pieces)
             collectCores(splitting, piece, threshold, cores);

@@ -4,6 +4,8 @@
 #include <numeric>
 #include <vector>
 
+#include <opencv2/imgproc.hpp>
+
 #include "UnionFind.hpp"
 
 namespace chromosome_analyze {
@@ -11,6 +13,15 @@ namespace chromosome_analyze {
 namespace {
 
 constexpr int kOutside = -1;
+constexpr std::size_t kNeighbours = 8;
+
+// Pixels are indexed in the box with a one-pixel frame around it that never joins, so that
+// every pixel has all eight neighbour indices without a test at the edges.
+struct FramedIndex {
+    int stride;
+    int at(int y, int x) const { return (y + 1) * stride + x + 1; }
+    std::size_t size(int rows) const { return static_cast<std::size_t>(rows + 2) * static_cast<std::size_t>(stride); }
+};
 
 // Pixels of the region brighter than `from + 1`, by ink level: a counting sort into one array,
 // level v at [start[v], start[v + 1]) in raster order. Pixels at or below that level never lie
@@ -20,7 +31,7 @@ struct PixelsByLevel {
     std::array<std::size_t, kInkLevels + 1> start{};
 };
 
-PixelsByLevel pixelsByLevel(const cv::Mat& ink, const cv::Mat& region, int from)
+PixelsByLevel pixelsByLevel(const cv::Mat& ink, const cv::Mat& region, int from, FramedIndex index)
 {
     PixelsByLevel levels;
     for (int y = 0; y < ink.rows; ++y) {
@@ -39,7 +50,7 @@ PixelsByLevel pixelsByLevel(const cv::Mat& ink, const cv::Mat& region, int from)
         const uchar* regionRow = region.ptr<uchar>(y);
         for (int x = 0; x < ink.cols; ++x)
             if (regionRow[x] != 0 && inkRow[x] > from + 1)
-                levels.pixels[next[inkRow[x]]++] = y * ink.cols + x;
+                levels.pixels[next[inkRow[x]]++] = index.at(y, x);
     }
     return levels;
 }
@@ -87,17 +98,11 @@ private:
 };
 
 // Joins `pixel` with its 8 neighbours that joined before it.
-void joinNeighbours(LargeSets& sets, int pixel, int cols, int rows)
+void joinNeighbours(LargeSets& sets, int pixel, const std::array<int, kNeighbours>& offsets)
 {
-    const int x = pixel % cols;
-    const int y = pixel / cols;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int nx = x + dx;
-            const int ny = y + dy;
-            if ((dx != 0 || dy != 0) && nx >= 0 && ny >= 0 && nx < cols && ny < rows && sets.contains(ny * cols + nx))
-                sets.join(pixel, ny * cols + nx);
-        }
+    for (const int offset : offsets)
+        if (sets.contains(pixel + offset))
+            sets.join(pixel, pixel + offset);
 }
 
 } // namespace
@@ -105,8 +110,16 @@ void joinNeighbours(LargeSets& sets, int pixel, int cols, int rows)
 std::array<int, kInkLevels> largePieceCounts(const cv::Mat& ink, const cv::Mat& region, int from, double minPieceArea)
 {
     std::array<int, kInkLevels> counts{};
-    const PixelsByLevel levels = pixelsByLevel(ink, region, from);
-    LargeSets sets(static_cast<std::size_t>(ink.rows) * static_cast<std::size_t>(ink.cols), minPieceArea);
+    // Counted within the region's own box: a piece split again is often a small part of its
+    // component's.
+    const cv::Rect box = cv::boundingRect(region);
+    if (box.empty())
+        return counts;
+    const FramedIndex index{box.width + 2};
+    const PixelsByLevel levels = pixelsByLevel(ink(box), region(box), from, index);
+    LargeSets sets(index.size(box.height), minPieceArea);
+    const std::array<int, kNeighbours> offsets{-index.stride - 1, -index.stride, -index.stride + 1, -1, 1,
+                                               index.stride - 1,  index.stride,  index.stride + 1};
     // After the pixels of level v have joined, the sets are the pieces above threshold v - 1.
     for (int level = kInkLevels - 1; level > from + 1; --level) {
         const auto first =
@@ -116,7 +129,7 @@ std::array<int, kInkLevels> largePieceCounts(const cv::Mat& ink, const cv::Mat& 
         for (auto pixel = first; pixel != last; ++pixel)
             sets.add(*pixel);
         for (auto pixel = first; pixel != last; ++pixel)
-            joinNeighbours(sets, *pixel, ink.cols, ink.rows);
+            joinNeighbours(sets, *pixel, offsets);
         counts[static_cast<std::size_t>(level - 1)] = sets.large();
     }
     return counts;

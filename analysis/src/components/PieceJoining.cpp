@@ -1,10 +1,15 @@
 #include "components/PieceJoining.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <utility>
 
 #include <opencv2/imgproc.hpp>
 
+#include "UnionFind.hpp"
 #include "components/ComponentShape.hpp"
 
 namespace chromosome_analyze {
@@ -26,20 +31,41 @@ constexpr double kMinElongation = 2.0;
 // runs on along it.
 constexpr double kMaxTurn = 10.0 * CV_PI / 180.0;
 
-// The pixels of piece `a` with a 4-neighbour in piece `b`.
-std::vector<cv::Point> contactOf(const cv::Mat_<int>& labels, int a, int b)
+// Where the pieces meet: for each ordered pair (a, b), the pixels of piece a with a 4-neighbour
+// in piece b, in raster order. One pass over the labels for all pairs.
+using Contacts = std::map<std::pair<int, int>, std::vector<cv::Point>>;
+
+Contacts contactsOf(const cv::Mat_<int>& labels)
 {
-    std::vector<cv::Point> contact;
-    for (int y = 0; y < labels.rows; ++y)
+    constexpr int kSides = 4;
+    Contacts contacts;
+    for (int y = 0; y < labels.rows; ++y) {
+        const int* row = labels[y];
         for (int x = 0; x < labels.cols; ++x) {
-            if (labels(y, x) != a)
+            const int a = row[x];
+            if (a == 0)
                 continue;
-            const bool touches = (x > 0 && labels(y, x - 1) == b) || (x + 1 < labels.cols && labels(y, x + 1) == b) ||
-                                 (y > 0 && labels(y - 1, x) == b) || (y + 1 < labels.rows && labels(y + 1, x) == b);
-            if (touches)
-                contact.emplace_back(x, y);
+            const std::array<int, kSides> sides{x > 0 ? row[x - 1] : 0, x + 1 < labels.cols ? row[x + 1] : 0,
+                                                y > 0 ? labels(y - 1, x) : 0,
+                                                y + 1 < labels.rows ? labels(y + 1, x) : 0};
+            for (std::size_t i = 0; i < sides.size(); ++i) {
+                const int b = sides[i];
+                // A pixel counts once towards each piece it touches.
+                if (b != 0 && b != a &&
+                    std::find(sides.begin(), sides.begin() + static_cast<std::ptrdiff_t>(i), b) ==
+                        sides.begin() + static_cast<std::ptrdiff_t>(i))
+                    contacts[{a, b}].emplace_back(x, y);
+            }
         }
-    return contact;
+    }
+    return contacts;
+}
+
+const std::vector<cv::Point>& contactOf(const Contacts& contacts, int a, int b)
+{
+    static const std::vector<cv::Point> none;
+    const auto found = contacts.find({a, b});
+    return found == contacts.end() ? none : found->second;
 }
 
 // The extent of the line along `contact`, in pixels (0 when the pieces do not touch).
@@ -51,35 +77,67 @@ double contactSpan(const std::vector<cv::Point>& contact)
     return std::max(extent.width, extent.height) + 1.0;
 }
 
-// The palest stain in the core of piece `label`: its pixels at least kCoreDepth half-widths
-// inside its outline, where the flank's fall to the background does not reach. 0 when it has no
-// core.
-double palestCoreInk(const cv::Mat& ink, const cv::Mat_<int>& labels, int label)
+// What the joining reads of one piece on its own, measured once.
+struct PieceMeasures {
+    double width = 0.0;      // twice the half-width (measureShape)
+    double palestCore = 0.0; // the palest stain at least kCoreDepth half-widths inside its outline, 0 when none
+};
+
+// Each label's bounding box, empty for a label no pixel carries.
+std::vector<cv::Rect> labelBoxes(const cv::Mat_<int>& labels, int count)
 {
-    const cv::Mat piece = labels == label;
+    std::vector<cv::Rect> boxes(static_cast<std::size_t>(count) + 1);
+    for (int y = 0; y < labels.rows; ++y) {
+        const int* row = labels[y];
+        for (int x = 0; x < labels.cols; ++x) {
+            cv::Rect& box = boxes[static_cast<std::size_t>(row[x])];
+            box = box.empty() ? cv::Rect(x, y, 1, 1) : box | cv::Rect(x, y, 1, 1);
+        }
+    }
+    return boxes;
+}
+
+// The piece's width and the palest stain in its core, where the flank's fall to the background
+// does not reach. Measured within the piece's own box: the distance to the outline is the same
+// there as over the whole component.
+PieceMeasures measurePiece(const cv::Mat& ink, const cv::Mat_<int>& labels, int label, cv::Rect box)
+{
+    if (box.empty())
+        return {};
+    cv::Mat piece;
+    cv::compare(labels(box), label, piece, cv::CMP_EQ);
     const cv::Mat_<float> distance = outlineDistanceMap(piece);
-    const double coreDistance = kCoreDepth * measureShape(piece, distance).halfWidth;
+    const double halfWidth = measureShape(piece, distance).halfWidth;
+    const double coreDistance = kCoreDepth * halfWidth;
+    const cv::Mat inkBox = ink(box);
     int palest = kNoCore;
-    for (int y = 0; y < piece.rows; ++y)
+    for (int y = 0; y < piece.rows; ++y) {
+        const uchar* inside = piece.ptr<uchar>(y);
+        const uchar* stain = inkBox.ptr<uchar>(y);
+        const float* depth = distance[y];
         for (int x = 0; x < piece.cols; ++x)
-            if (piece.at<uchar>(y, x) != 0 && distance(y, x) >= coreDistance)
-                palest = std::min(palest, static_cast<int>(ink.at<uchar>(y, x)));
-    return palest == kNoCore ? 0.0 : palest;
+            if (inside[x] != 0 && depth[x] >= coreDistance)
+                palest = std::min(palest, static_cast<int>(stain[x]));
+    }
+    return {2.0 * halfWidth, palest == kNoCore ? 0.0 : palest};
 }
 
 // A cut within one chromosome (a centromere, a pale band) crosses stain no paler than the
 // chromosome's own palest bands; where two chromosomes merely touch, the brightest way from one
 // to the other dips below anything in the dimmer one's core. That way crosses the contact at its
 // brightest pixel, on either side.
-bool stainCarriesAcross(const cv::Mat& ink, const cv::Mat_<int>& labels, int a, int b)
+bool stainCarriesAcross(const cv::Mat& ink, const Contacts& contacts, const std::vector<PieceMeasures>& measures, int a,
+                        int b)
 {
-    std::vector<cv::Point> contact = contactOf(labels, a, b);
-    const std::vector<cv::Point> otherSide = contactOf(labels, b, a);
-    contact.insert(contact.end(), otherSide.begin(), otherSide.end());
-    uchar pass = 0;
-    for (const cv::Point& at : contact)
-        pass = std::max(pass, ink.at<uchar>(at));
-    return pass >= std::min(palestCoreInk(ink, labels, a), palestCoreInk(ink, labels, b));
+    const auto brightest = [&ink](const std::vector<cv::Point>& side) {
+        uchar pass = 0;
+        for (const cv::Point& at : side)
+            pass = std::max(pass, ink.at<uchar>(at));
+        return pass;
+    };
+    const uchar pass = std::max(brightest(contactOf(contacts, a, b)), brightest(contactOf(contacts, b, a)));
+    return pass >=
+           std::min(measures[static_cast<std::size_t>(a)].palestCore, measures[static_cast<std::size_t>(b)].palestCore);
 }
 
 struct PieceAxis {
@@ -107,24 +165,34 @@ double turnBetween(double a, double b)
     return std::min(turn, CV_PI - turn);
 }
 
+// The long axis of each piece, from its second moments over the whole component, each taken
+// when first asked for.
+class PieceAxes {
+public:
+    PieceAxes(const cv::Mat_<int>& labels, int count) : labels_(labels), axes_(static_cast<std::size_t>(count) + 1) {}
+
+    const PieceAxis& of(int label)
+    {
+        std::optional<PieceAxis>& axis = axes_[static_cast<std::size_t>(label)];
+        if (!axis)
+            axis = axisOf(labels_, label);
+        return *axis;
+    }
+
+private:
+    const cv::Mat_<int>& labels_;
+    std::vector<std::optional<PieceAxis>> axes_;
+};
+
 // Two pieces continue each other when at least one has a long axis and each that has one lies
 // along the line from one centre to the other: a pale band across a straight chromosome may dim
 // as deeply as a gap does. Two short pieces say nothing of a line.
-bool continueEachOther(const cv::Mat_<int>& labels, int a, int b)
+bool continueEachOther(const PieceAxis& first, const PieceAxis& second)
 {
-    const PieceAxis first = axisOf(labels, a);
-    const PieceAxis second = axisOf(labels, b);
     const cv::Point2d between = second.centre - first.centre;
     const double line = std::atan2(between.y, between.x);
     return (first.elongated || second.elongated) && (!first.elongated || turnBetween(first.angle, line) < kMaxTurn) &&
            (!second.elongated || turnBetween(second.angle, line) < kMaxTurn);
-}
-
-double pieceWidth(const cv::Mat_<int>& labels, int label)
-{
-    cv::Mat piece;
-    cv::compare(labels, label, piece, cv::CMP_EQ);
-    return 2.0 * measureShape(piece, outlineDistanceMap(piece)).halfWidth;
 }
 
 // How a cut between two pieces lies against their widths.
@@ -175,12 +243,37 @@ bool cutWithinOne(CutKind kind, const CutCues& cues, double typicalWidth, const 
     return false;
 }
 
-int rootOf(std::vector<int>& parent, int at)
+// Each label's root, 0 for the background.
+std::vector<int> rootsOf(std::vector<int>& parent)
 {
-    while (parent[static_cast<std::size_t>(at)] != at)
-        at = parent[static_cast<std::size_t>(at)] =
-            parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(at)])];
-    return at;
+    std::vector<int> roots(parent.size());
+    for (std::size_t label = 0; label < parent.size(); ++label)
+        roots[label] = rootOf(parent, static_cast<int>(label));
+    return roots;
+}
+
+// `labels` with each label replaced by `replacement[label]`.
+cv::Mat_<int> relabel(const cv::Mat_<int>& labels, const std::vector<int>& replacement)
+{
+    cv::Mat_<int> relabelled(labels.size());
+    for (int y = 0; y < labels.rows; ++y) {
+        const int* from = labels[y];
+        int* to = relabelled[y];
+        for (int x = 0; x < labels.cols; ++x)
+            to[x] = replacement[static_cast<std::size_t>(from[x])];
+    }
+    return relabelled;
+}
+
+// The mask (255 inside) of the pieces whose roots are `rootA` or `rootB`.
+cv::Mat joinedMask(const cv::Mat_<int>& labels, std::vector<int>& parent, int rootA, int rootB)
+{
+    std::vector<int> inJoined = rootsOf(parent);
+    for (int& root : inJoined)
+        root = root == rootA || root == rootB ? 1 : 0;
+    cv::Mat joined;
+    relabel(labels, inJoined).convertTo(joined, CV_8U, 255.0);
+    return joined;
 }
 
 } // namespace
@@ -190,38 +283,34 @@ std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const cv::Mat& in
 {
     const cv::Mat_<int>& labels = pieces.labels;
     const int count = pieces.count;
-    std::vector<double> widths{0.0};
+    const std::vector<cv::Rect> boxes = labelBoxes(labels, count);
+    std::vector<PieceMeasures> measures{PieceMeasures{}};
     for (int label = 1; label <= count; ++label)
-        widths.push_back(pieceWidth(labels, label));
+        measures.push_back(measurePiece(ink, labels, label, boxes[static_cast<std::size_t>(label)]));
+    const Contacts contacts = contactsOf(labels);
+    PieceAxes axes(labels, count);
     std::vector<int> parent(static_cast<std::size_t>(count) + 1);
     for (int label = 0; label <= count; ++label)
         parent[static_cast<std::size_t>(label)] = label;
     for (int a = 1; a <= count; ++a)
         for (int b = a + 1; b <= count; ++b) {
-            const double span = contactSpan(contactOf(labels, a, b));
+            const double span = contactSpan(contactOf(contacts, a, b));
             if (span == 0.0)
                 continue;
-            const double widthA = widths[static_cast<std::size_t>(a)];
-            const double widthB = widths[static_cast<std::size_t>(b)];
+            const double widthA = measures[static_cast<std::size_t>(a)].width;
+            const double widthB = measures[static_cast<std::size_t>(b)].width;
             const int rootA = rootOf(parent, a);
             const int rootB = rootOf(parent, b);
             if (rootA == rootB)
                 continue;
-            cv::Mat joined = cv::Mat::zeros(labels.size(), CV_8UC1);
-            for (int label = 1; label <= count; ++label) {
-                const int root = rootOf(parent, label);
-                if (root == rootA || root == rootB)
-                    joined.setTo(255, labels == label);
-            }
-            const CutCues cues{stainCarriesAcross(ink, labels, a, b), continueEachOther(labels, a, b), widthA, widthB};
-            if (cutWithinOne(cutKindOf(span, widthA, widthB), cues, typicalWidth,
-                             [&](bool sure) { return isOne(joined, sure); }))
+            const CutCues cues{stainCarriesAcross(ink, contacts, measures, a, b),
+                               continueEachOther(axes.of(a), axes.of(b)), widthA, widthB};
+            // The two together are only drawn when the cues leave them to be judged.
+            const auto togetherIsOne = [&](bool sure) { return isOne(joinedMask(labels, parent, rootA, rootB), sure); };
+            if (cutWithinOne(cutKindOf(span, widthA, widthB), cues, typicalWidth, togetherIsOne))
                 parent[static_cast<std::size_t>(rootB)] = rootA;
         }
-    cv::Mat_<int> relabelled = labels.clone();
-    for (int label = 1; label <= count; ++label)
-        relabelled.setTo(rootOf(parent, label), labels == label);
-    return pieceMasks({relabelled, count});
+    return pieceMasks({relabel(labels, rootsOf(parent)), count});
 }
 
 } // namespace chromosome_analyze

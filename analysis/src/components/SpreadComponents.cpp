@@ -147,13 +147,47 @@ std::optional<SpreadScale> heapCoreScale(const GreyImage& image, const std::vect
     return cores;
 }
 
-// Two pieces taken together are one chromosome when, together, they would be judged one, no
-// larger than `areaShare` typical ones.
-bool looksLikeOne(const cv::Mat& joined, cv::Rect bbox, const SpreadScale& scale, double areaShare)
+// Whether two components are one: everything a frame is made from is equal.
+bool sameComponent(const Component& a, const Component& b)
 {
-    const ComponentFrame frame(componentFromMask(joined, bbox.tl(), 0));
-    return !mayHoldSeveral(frame.shape(), {scale.width, areaShare * scale.area, scale.rodArea}) &&
-           classifyPiece(frame, scale) == ComponentKind::Chromosome;
+    return a.id == b.id && a.bbox == b.bbox && a.kind == b.kind && a.holeArea == b.holeArea &&
+           cv::countNonZero(a.mask != b.mask) == 0;
+}
+
+// The frames of pieces joined into one chromosome: a piece the joining ends with takes its frame
+// from here when one was made of it, so that its distances and skeleton are made once.
+class JoinedFrames {
+public:
+    void keep(ComponentFrame frame) { frames_.push_back(std::move(frame)); }
+
+    // The frame kept of `component`, or a new one.
+    ComponentFrame frameOf(Component component)
+    {
+        const auto kept = std::find_if(frames_.begin(), frames_.end(), [&](const ComponentFrame& frame) {
+            return sameComponent(frame.component(), component);
+        });
+        if (kept == frames_.end())
+            return ComponentFrame(std::move(component));
+        ComponentFrame frame = std::move(*kept);
+        frames_.erase(kept);
+        return frame;
+    }
+
+private:
+    std::vector<ComponentFrame> frames_;
+};
+
+// Two pieces taken together are one chromosome when, together, they would be judged one, no
+// larger than `areaShare` typical ones. The frame of one is kept in `frames`.
+bool looksLikeOne(const cv::Mat& joined, cv::Rect bbox, const SpreadScale& scale, double areaShare,
+                  JoinedFrames& frames)
+{
+    ComponentFrame frame(componentFromMask(joined, bbox.tl(), 0));
+    const bool one = !mayHoldSeveral(frame.shape(), {scale.width, areaShare * scale.area, scale.rodArea}) &&
+                     classifyPiece(frame, scale) == ComponentKind::Chromosome;
+    if (one)
+        frames.keep(std::move(frame));
+    return one;
 }
 
 // A piece of a split that would be judged a heap of chromosomes (or a nucleus) on its own.
@@ -163,8 +197,10 @@ bool mayHoldOthers(const cv::Mat& piece, cv::Rect bbox, const SpreadScale& scale
     return kind == ComponentKind::Cluster || kind == ComponentKind::Nucleus;
 }
 
-// The masks of the chromosomes `component` holds; the mask itself when nothing splits.
-std::vector<cv::Mat> splitMasks(const GreyImage& image, const Component& component, const SpreadScale& scale)
+// The masks of the chromosomes `component` holds; the mask itself when nothing splits. The frames
+// of pieces joined again are kept in `joined`.
+std::vector<cv::Mat> splitMasks(const GreyImage& image, const Component& component, const SpreadScale& scale,
+                                JoinedFrames& joined)
 {
     const cv::Mat ink = inkWithin(image, component.bbox);
     const PieceLabels pieces =
@@ -172,8 +208,8 @@ std::vector<cv::Mat> splitMasks(const GreyImage& image, const Component& compone
                        [&](const cv::Mat& piece) { return mayHoldOthers(piece, component.bbox, scale); });
     if (pieces.count < 2)
         return {component.mask};
-    return joinCutsAcross(pieces, ink, scale.width, [&](const cv::Mat& joined, bool sure) {
-        return looksLikeOne(joined, component.bbox, scale, sure ? kSureJoinedAreaShare : kJoinedAreaShare);
+    return joinCutsAcross(pieces, ink, scale.width, [&](const cv::Mat& together, bool sure) {
+        return looksLikeOne(together, component.bbox, scale, sure ? kSureJoinedAreaShare : kJoinedAreaShare, joined);
     });
 }
 
@@ -189,8 +225,9 @@ std::vector<ComponentFrame> splitCandidates(const GreyImage& image, std::vector<
             ((kind == ComponentKind::Nucleus || kind == ComponentKind::Cluster) && searchable(m.shape(), scale));
         // Only a component too large or too wide for one chromosome is split: a pale band or a
         // constriction of a single one can look like a gap as well.
+        JoinedFrames joined;
         const std::vector<cv::Mat> split = splittable && worthSplitting(m.shape(), scale, spread)
-                                               ? splitMasks(image, m.component(), scale)
+                                               ? splitMasks(image, m.component(), scale, joined)
                                                : std::vector<cv::Mat>{m.component().mask};
         if (split.size() == 1) {
             m.setKind(kind);
@@ -198,7 +235,7 @@ std::vector<ComponentFrame> splitCandidates(const GreyImage& image, std::vector<
             continue;
         }
         for (const cv::Mat& piece : split)
-            pieces.emplace_back(componentFromMask(piece, m.component().bbox.tl(), 0));
+            pieces.push_back(joined.frameOf(componentFromMask(piece, m.component().bbox.tl(), 0)));
     }
     return pieces;
 }

@@ -1,8 +1,14 @@
 #include "mask/PolarityDecision.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+
 #include <opencv2/imgproc.hpp>
 
 #include "AnalysisStop.hpp"
+#include "Median.hpp"
 
 namespace chromosome_analyze {
 
@@ -18,6 +24,7 @@ constexpr double kMinContrast = 8.0;
 constexpr double kOtsuMaximum = 255.0;
 // Without a border to tell, the background is the larger side.
 constexpr double kLargerShare = 0.5;
+constexpr int kLevels = 256;
 
 struct Sides {
     double split = 0.0;
@@ -26,23 +33,39 @@ struct Sides {
     double lightMean = 0.0;
 };
 
+// The mean of the levels [first, last) of `counts`, as cv::mean computes it: the exact sum times
+// the reciprocal of the count.
+double meanOfLevels(const LevelCounts& counts, int first, int last, std::size_t count)
+{
+    std::uint64_t sum = 0;
+    for (int level = first; level < last; ++level)
+        sum += static_cast<std::uint64_t>(level) * counts[static_cast<std::size_t>(level)];
+    return static_cast<double>(sum) * (1.0 / static_cast<double>(count));
+}
+
 Sides sidesOf(const cv::Mat& grey)
 {
     Sides sides;
     cv::Mat light;
     sides.split = cv::threshold(grey, light, 0, kOtsuMaximum, cv::THRESH_BINARY | cv::THRESH_OTSU);
     stopPoint();
-    const int lightCount = cv::countNonZero(light);
+    // Both sides' counts and means from one histogram: the light side is the levels above the split.
+    LevelCounts counts{};
+    for (int y = 0; y < grey.rows; ++y) {
+        const uchar* row = grey.ptr<uchar>(y);
+        for (int x = 0; x < grey.cols; ++x)
+            ++counts[row[x]];
+    }
+    stopPoint();
+    const int firstLight = static_cast<int>(std::floor(sides.split)) + 1;
+    const std::size_t lightCount =
+        std::accumulate(counts.begin() + std::min(firstLight, kLevels), counts.end(), std::size_t{0});
+    const std::size_t darkCount = grey.total() - lightCount;
     sides.lightShare = static_cast<double>(lightCount) / static_cast<double>(grey.total());
     if (lightCount > 0)
-        sides.lightMean = cv::mean(grey, light)[0];
-    stopPoint();
-    if (lightCount < static_cast<int>(grey.total())) {
-        cv::Mat dark;
-        cv::bitwise_not(light, dark);
-        stopPoint();
-        sides.darkMean = cv::mean(grey, dark)[0];
-    }
+        sides.lightMean = meanOfLevels(counts, firstLight, kLevels, lightCount);
+    if (darkCount > 0)
+        sides.darkMean = meanOfLevels(counts, 0, firstLight, darkCount);
     return sides;
 }
 

@@ -51,14 +51,18 @@ Frame frameOf(const ChromosomeResult& chromosome, cv::Size image, int reach)
 // the axis and past its ends that takes in the whole chromosome, tips included.
 double outlineReach(const std::vector<cv::Point>& outline, const std::vector<cv::Point>& axis)
 {
-    double farthest = 0.0;
+    // Compared squared, exact in integers; the root of the farthest is the farthest root.
+    long long farthest = 0;
     for (const cv::Point& corner : outline) {
-        double nearest = std::numeric_limits<double>::infinity();
-        for (const cv::Point& p : axis)
-            nearest = std::min(nearest, cv::norm(corner - p));
+        long long nearest = std::numeric_limits<long long>::max();
+        for (const cv::Point& p : axis) {
+            const long long dx = corner.x - p.x;
+            const long long dy = corner.y - p.y;
+            nearest = std::min(nearest, dx * dx + dy * dy);
+        }
         farthest = std::max(farthest, nearest);
     }
-    return farthest;
+    return std::sqrt(static_cast<double>(farthest));
 }
 
 cv::Point2d unit(cv::Point2d v)
@@ -132,16 +136,22 @@ uchar backgroundOf(const cv::Mat& grey, const cv::Mat& mask)
     cv::Mat ring;
     cv::dilate(mask, ring, cv::Mat(), cv::Point(-1, -1), kMargin);
     ring.setTo(0, mask);
-    std::vector<uchar> values;
+    LevelCounts counts{};
+    std::size_t total = 0;
     for (int y = 0; y < ring.rows; ++y) {
         stopPoint();
+        const uchar* ringRow = ring.ptr<uchar>(y);
+        const uchar* greyRow = grey.ptr<uchar>(y);
         for (int x = 0; x < ring.cols; ++x)
-            if (ring.at<uchar>(y, x) != 0)
-                values.push_back(grey.at<uchar>(y, x));
+            if (ringRow[x] != 0) {
+                ++counts[greyRow[x]];
+                ++total;
+            }
     }
-    if (values.empty())
+    if (total == 0)
         return 0;
-    return upperMedian(values);
+    // The upper of the two middle values, as upperMedian takes it.
+    return static_cast<uchar>(levelAtRank(counts, total / 2));
 }
 
 std::size_t nearestStep(const std::vector<cv::Point2d>& along, cv::Point point)

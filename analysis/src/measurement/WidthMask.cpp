@@ -1,10 +1,7 @@
 #include "measurement/WidthMask.hpp"
 
-#include <algorithm>
-#include <utility>
-#include <vector>
-
 #include "AnalysisStop.hpp"
+#include "Median.hpp"
 
 namespace chromosome_analyze {
 
@@ -15,29 +12,32 @@ namespace {
 constexpr double kTypicalInkQuantile = 0.9;
 constexpr double kMedian = 0.5;
 
-double quantileOf(std::vector<uchar> values, double quantile)
+// The value a sort of the counted values puts `quantile` of the way from the first to the last.
+double quantileOf(const LevelCounts& counts, std::size_t total, double quantile)
 {
-    const auto at = values.begin() + static_cast<std::ptrdiff_t>(quantile * static_cast<double>(values.size() - 1));
-    std::nth_element(values.begin(), at, values.end());
-    return *at;
+    return levelAtRank(counts, static_cast<std::size_t>(quantile * static_cast<double>(total - 1)));
 }
 
+// The levels inside and outside the mask, counted.
 struct InsideAndOutside {
-    std::vector<uchar> inside;
-    std::vector<uchar> outside;
+    LevelCounts inside{};
+    LevelCounts outside{};
+    std::size_t insideTotal = 0;
+    std::size_t outsideTotal = 0;
 };
 
 InsideAndOutside split(const cv::Mat& grey, const cv::Mat& mask)
 {
     InsideAndOutside values;
-    const auto inside = static_cast<std::size_t>(cv::countNonZero(mask));
-    values.inside.reserve(inside);
-    values.outside.reserve(grey.total() - inside);
     for (int y = 0; y < grey.rows; ++y) {
         stopPoint();
+        const uchar* greyRow = grey.ptr<uchar>(y);
+        const uchar* maskRow = mask.ptr<uchar>(y);
         for (int x = 0; x < grey.cols; ++x)
-            (mask.at<uchar>(y, x) != 0 ? values.inside : values.outside).push_back(grey.at<uchar>(y, x));
+            ++(maskRow[x] != 0 ? values.inside : values.outside)[greyRow[x]];
     }
+    values.insideTotal = static_cast<std::size_t>(cv::countNonZero(mask));
+    values.outsideTotal = grey.total() - values.insideTotal;
     return values;
 }
 
@@ -45,19 +45,20 @@ InsideAndOutside split(const cv::Mat& grey, const cv::Mat& mask)
 
 bool isBrightOnDark(const cv::Mat& grey, const cv::Mat& mask)
 {
-    InsideAndOutside values = split(grey, mask);
-    if (values.inside.empty() || values.outside.empty())
+    const InsideAndOutside values = split(grey, mask);
+    if (values.insideTotal == 0 || values.outsideTotal == 0)
         return false;
-    return quantileOf(std::move(values.inside), kMedian) > quantileOf(std::move(values.outside), kMedian);
+    return quantileOf(values.inside, values.insideTotal, kMedian) >
+           quantileOf(values.outside, values.outsideTotal, kMedian);
 }
 
 std::optional<double> contrastLevel(const cv::Mat& ink, const cv::Mat& mask, double share)
 {
-    InsideAndOutside values = split(ink, mask);
-    if (values.inside.empty() || values.outside.empty())
+    const InsideAndOutside values = split(ink, mask);
+    if (values.insideTotal == 0 || values.outsideTotal == 0)
         return std::nullopt;
-    const double background = quantileOf(std::move(values.outside), kMedian);
-    const double typical = quantileOf(std::move(values.inside), kTypicalInkQuantile);
+    const double background = quantileOf(values.outside, values.outsideTotal, kMedian);
+    const double typical = quantileOf(values.inside, values.insideTotal, kTypicalInkQuantile);
     if (typical <= background)
         return std::nullopt;
     return background + share * (typical - background);
