@@ -1,5 +1,6 @@
 #include "components/ComponentSplitting.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <queue>
 
@@ -28,6 +29,9 @@ namespace {
 // median ink is a gap between chromosomes; a dip higher up is a constriction or a pale band of
 // one chromosome.
 constexpr double kGapDepth = 0.6;
+// In a heap the halo of the chromosomes around lifts the stain where two of them touch, so a
+// fall-apart this far up is a gap as well, between cores each as large as a small chromosome's.
+constexpr double kHeapGapDepth = 0.75;
 constexpr int kMaxInk = 255;
 constexpr int kConnectivity = 8;
 
@@ -37,6 +41,7 @@ struct Splitting {
     double outlineLevel;
     double minPieceArea;
     const std::function<bool(const cv::Mat&)>& holdsSeveral;
+    double heapCoreArea; // 0 outside a heap
 };
 
 double outlineLevelOf(const cv::Mat& ink, const cv::Mat& mask)
@@ -80,7 +85,13 @@ bool isGap(const Splitting& splitting, const std::vector<cv::Mat>& pieces, int t
     double dimmest = kMaxInk;
     for (const cv::Mat& piece : pieces)
         dimmest = std::min(dimmest, medianInk(splitting.ink, piece));
-    return threshold - base < kGapDepth * (dimmest - base);
+    const double fall = threshold - base;
+    if (fall < kGapDepth * (dimmest - base))
+        return true;
+    return splitting.heapCoreArea > 0.0 && fall < kHeapGapDepth * (dimmest - base) &&
+           std::all_of(pieces.begin(), pieces.end(), [&](const cv::Mat& piece) {
+               return cv::countNonZero(piece) >= splitting.heapCoreArea;
+           });
 }
 
 // The cores of the chromosomes in `region`, which exists above `from`.
@@ -152,10 +163,10 @@ cv::Mat_<int> growCores(const Splitting& splitting, const std::vector<cv::Mat>& 
 } // namespace
 
 PieceLabels splitComponent(const cv::Mat& inkBox, const Component& component, double minPieceArea,
-                           const std::function<bool(const cv::Mat&)>& holdsSeveral)
+                           const std::function<bool(const cv::Mat&)>& holdsSeveral, double heapCoreArea)
 {
     const Splitting splitting{inkBox, component.mask, outlineLevelOf(inkBox, component.mask), minPieceArea,
-                              holdsSeveral};
+                              holdsSeveral, heapCoreArea};
     std::vector<cv::Mat> cores;
     collectCores(splitting, component.mask, static_cast<int>(splitting.outlineLevel), cores);
     if (cores.size() < 2)
