@@ -16,7 +16,13 @@ namespace {
 
 using namespace chromosome_analyze;
 
-constexpr int kMaxSide = 32; // small images keep the harness above a thousand inputs a second
+// Small images keep the harness fast (an analysis costs about a third of one at 32 x 32); a
+// 16 x 16 image still holds a few chromosomes, touching ones, and ones cut by its edges.
+constexpr int kMaxSide = 16;
+// Cross-sections end at the image's border, so every reach past its diagonal samples the same
+// pixels: reaches drawn stay within twice the side, and only the largest accepted reach, a
+// special, goes farther. A wider reach only widens the straightened picture, at a cost.
+constexpr int kFarthestDrawnOffset = 2 * kMaxSide;
 constexpr int kConnectivity = 8;
 constexpr int kGivenMaskFlag = 1;
 constexpr int kBrightFlag = 2;
@@ -45,7 +51,7 @@ AnalysisSettings readSettings(FuzzInput& input, int flags)
     settings.profiles = (flags & kProfilesFlag) != 0;
     settings.windowPercent = input.pickInt({0, 1, 10, 20, 50, kMaxWindowPercent}, 0, kMaxWindowPercent);
     double sigma = input.pickDouble({kMinSigma, 1.0, 6.0, 20.0, kMaxSigma}, kMinSigma, kMaxSigma);
-    int maxOffset = input.pickInt({0, 1, 4, 12, 64, kMaxOffsetLimit}, 0, kMaxOffsetLimit);
+    int maxOffset = input.pickInt({0, 1, 4, 12, kFarthestDrawnOffset, kMaxOffsetLimit}, 0, kFarthestDrawnOffset);
     double mean = input.pickDouble({0.0, 1.0, -3.0}, -maxOffset, maxOffset);
     settings.minArea = input.pickInt({1, 2, 10, 60}, 1, kMaxSide * kMaxSide);
     // The command line refuses the rest: the host's contract is for the settings it accepts.

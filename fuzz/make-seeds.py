@@ -31,11 +31,11 @@ def special(table, value):
     return bytes([SPECIAL, table.index(value)])
 
 
-def chromosome_images(rows, cols, pinch_row):
+def chromosome_images(rows, cols, pinch_row, widest=7, narrowing=4):
     """A vertical chromosome: bright band, narrower and darker around pinch_row."""
     grey, mask = bytearray(), bytearray()
     for y in range(rows):
-        half_width = 7 - 4 * math.exp(-((y - pinch_row) / 3.0) ** 2)
+        half_width = widest - narrowing * math.exp(-((y - pinch_row) / 3.0) ** 2)
         for x in range(cols):
             inside = abs(x - cols // 2) <= half_width and 1 <= y < rows - 1
             grey.append(180 - int(60 * math.exp(-((y - pinch_row) / 4.0) ** 2)) if inside else 10)
@@ -132,7 +132,7 @@ def interpolation_seeds():
 # Host analysis harness
 GIVEN_MASK, BRIGHT, PROFILES, SET_SIGMA, SET_REACH = 1, 2, 4, 8, 16
 HOST_WINDOWS, HOST_SIGMAS, HOST_OFFSETS, HOST_MEANS, HOST_AREAS = (
-    [0, 1, 10, 20, 50, 99], [0.5, 1.0, 6.0, 20.0, 1000.0], [0, 1, 4, 12, 64, 1000], [0.0, 1.0, -3.0], [1, 2, 10, 60])
+    [0, 1, 10, 20, 50, 99], [0.5, 1.0, 6.0, 20.0, 1000.0], [0, 1, 4, 12, 32, 1000], [0.0, 1.0, -3.0], [1, 2, 10, 60])
 
 
 def host_seed(rows, cols, flags, grey, mask=b"", window=20, sigma=6.0, offset=12, mean=0.0, area=10):
@@ -142,18 +142,18 @@ def host_seed(rows, cols, flags, grey, mask=b"", window=20, sigma=6.0, offset=12
 
 
 def host_seeds():
-    rows, cols = 32, 24
-    grey, mask = chromosome_images(rows, cols, rows // 2)
+    rows, cols = 16, 12  # at most 16 x 16 (HostAnalysisFuzzer.cpp's kMaxSide)
+    grey, mask = chromosome_images(rows, cols, rows // 2, widest=4, narrowing=2)
     dots = bytes(255 if y % 4 == 1 and x % 4 == 1 else 0 for y in range(16) for x in range(16))
-    noise = bytes((y * 37 + x * 53) % 256 for y in range(32) for x in range(32))
+    noise = bytes((y * 37 + x * 53) % 256 for y in range(16) for x in range(16))
     return {
         "chromosome-mask": host_seed(rows, cols, GIVEN_MASK, grey, mask),
         "chromosome-derived": host_seed(rows, cols, BRIGHT, grey),
         "chromosome-profiles": host_seed(rows, cols, GIVEN_MASK | PROFILES | SET_SIGMA, grey, mask, window=50, sigma=1.0),
         "chromosome-short-reach": host_seed(rows, cols, GIVEN_MASK | SET_SIGMA | SET_REACH, grey, mask, offset=1, mean=1.0, sigma=0.5),
         "dots": host_seed(16, 16, GIVEN_MASK, bytes(16 * 16), dots, area=1),
-        "noise-derived": host_seed(32, 32, 0, noise, area=1),
-        "all-black": host_seed(20, 20, 0, bytes(400)),
+        "noise-derived": host_seed(16, 16, 0, noise, area=1),
+        "all-black": host_seed(16, 16, 0, bytes(256)),
         "one-pixel": host_seed(1, 1, GIVEN_MASK, b"\x00", b"\xff", area=1),
     }
 

@@ -16,6 +16,7 @@
 #include "output/OutputFolder.hpp"
 #include "run/Inputs.hpp"
 #include "run/Interruption.hpp"
+#include "run/ProfilePlots.hpp"
 #include "run/Runner.hpp"
 
 using namespace chromosome_analyze;
@@ -246,6 +247,22 @@ TEST(Runner, ProfilePlotsGoInTheImagesFolderWhichResumeKeeps)
     ASSERT_EQ(exitCodeFor(runJobs(jobs, settings, setup)), 0);
     EXPECT_EQ(contents(outDir / "metaphase.json"), entry);
     EXPECT_EQ(namesIn(outDir / "metaphase-profiles"), plots);
+}
+
+TEST(Runner, StopGivesUpTheProfilePlotsNotYetDrawn)
+{
+    const auto outDir = freshFolder("plots-stopped");
+    AnalysisSettings settings;
+    settings.profiles = true;
+    const std::vector<ImageJob> jobs = makeJobs(expandInputs({SAMPLE_IMAGE}), {});
+    const ImageResult result = analyseImage(jobs.front(), settings).result;
+    ASSERT_EQ(result.chromosomes.size(), kSampleChromosomes);
+
+    requestStop(SIGINT);
+    const std::string error = writeProfilePlots(result, outDir);
+    requestStop(0);
+    EXPECT_EQ(error, kStoppedError);
+    EXPECT_TRUE(namesIn(outDir / "metaphase-profiles").empty());
 }
 
 TEST(Runner, ProfilePlotsAreNeverWrittenThroughAPlantedSymlink)

@@ -1,8 +1,11 @@
 #include "run/ProfilePlots.hpp"
 
+#include <analysis/Analysis.hpp>
+
 #include "output/OutputFiles.hpp"
 #include "output/Subfolder.hpp"
 #include "report/ProfilePlot.hpp"
+#include "run/Interruption.hpp"
 
 namespace chromosome_analyze {
 
@@ -16,6 +19,9 @@ std::string writeProfilePlots(const ImageResult& result, const std::filesystem::
     const std::string imageName = std::filesystem::path(result.file).filename().string();
     std::string firstError;
     for (const ChromosomeResult& chromosome : result.chromosomes) {
+        // An image of hundreds of chromosomes takes seconds to plot; a stop must not wait for it.
+        if (stopSignal() != 0)
+            return kStoppedError;
         cv::Mat plot = drawProfilePlot(chromosome, imageName);
         if (plot.empty())
             continue;
