@@ -194,3 +194,28 @@ TEST(ComponentSplitting, MedianInkIsTheMiddleOfTheValuesWhereTheMaskIs)
         EXPECT_EQ(medianInk(ink, c.where), c.median);
     }
 }
+
+TEST(ComponentSplitting, InAHeapAShallowerDipPartsCoresOfAChromosomesSize)
+{
+    // A bar 8 px wide, its outline at ink 50 and its inside at 200, but for two columns across
+    // the middle at 150: a dip two thirds of the way down, too shallow for a gap between single
+    // chromosomes. Each core left on either side is 6 x 29 = 174 px.
+    constexpr int kLength = 60;
+    constexpr int kBarWidth = 8;
+    const cv::Mat mask(kBarWidth, kLength, CV_8UC1, cv::Scalar(255));
+    cv::Mat ink(mask.size(), CV_8UC1, cv::Scalar(50));
+    ink(cv::Rect(1, 1, kLength - 2, kBarWidth - 2)).setTo(200);
+    ink(cv::Rect(kLength / 2 - 1, 1, 2, kBarWidth - 2)).setTo(150);
+    const Component component = wholeMask(mask);
+    const struct {
+        const char* name;
+        double heapCoreArea;
+        int pieces;
+    } cases[] = {{"no heap", 0.0, 1}, {"a heap, cores large enough", 100.0, 2}, {"a heap, cores too small", 400.0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PieceLabels pieces =
+            splitComponent(ink, component, kMinPieceArea, [](const cv::Mat&) { return false; }, c.heapCoreArea);
+        EXPECT_EQ(pieces.count, c.pieces);
+    }
+}

@@ -1,5 +1,6 @@
 #include "components/ComponentSplitting.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <queue>
 
@@ -37,6 +38,9 @@ namespace {
 // median ink is a gap between chromosomes; a dip higher up is a constriction or a pale band of
 // one chromosome.
 constexpr double kGapDepth = 0.6;
+// In a heap the halo of the chromosomes around lifts the stain where two of them touch, so a
+// fall-apart this far up is a gap as well, between cores each as large as a small chromosome's.
+constexpr double kHeapGapDepth = 0.75;
 constexpr int kMaxInk = 255;
 constexpr int kConnectivity = 8;
 
@@ -46,6 +50,7 @@ struct Splitting {
     double outlineLevel;
     double minPieceArea;
     const std::function<bool(const cv::Mat&)>& holdsSeveral;
+    double heapCoreArea; // 0 outside a heap
 };
 
 double outlineLevelOf(const cv::Mat& ink, const cv::Mat& mask)
@@ -74,8 +79,11 @@ std::vector<cv::Mat> piecesAbove(const Splitting& splitting, const cv::Mat& regi
     return pieces;
 }
 
-// Whether a fall-apart at `threshold` lies low enough, measured from `base`, to be a gap.
-bool fallsToGap(int threshold, double base, double dimmest) { return threshold - base < kGapDepth * (dimmest - base); }
+// Whether a fall-apart at `threshold` lies less than `depth` of the way from `base` up to `dimmest`.
+bool fallsToGap(int threshold, double base, double dimmest, double depth)
+{
+    return threshold - base < depth * (dimmest - base);
+}
 
 // The level a gap's depth is measured from is the component's outline, or, in a piece still too
 // large for one chromosome, the level `from` where that piece came apart, so that chromosomes
@@ -87,10 +95,19 @@ bool isGap(const Splitting& splitting, const cv::Mat& region, int from, const st
     double dimmest = kMaxInk;
     for (const cv::Mat& piece : pieces)
         dimmest = std::min(dimmest, medianInk(splitting.ink, piece));
-    const bool fromOutline = fallsToGap(threshold, splitting.outlineLevel, dimmest);
+    // In a heap, cores each of a small chromosome's size part at a shallower fall as well.
+    const bool heapCores = splitting.heapCoreArea > 0.0 &&
+                           std::all_of(pieces.begin(), pieces.end(), [&](const cv::Mat& piece) {
+                               return cv::countNonZero(piece) >= splitting.heapCoreArea;
+                           });
+    const auto gapFrom = [&](double base) {
+        return fallsToGap(threshold, base, dimmest, kGapDepth) ||
+               (heapCores && fallsToGap(threshold, base, dimmest, kHeapGapDepth));
+    };
+    const bool fromOutline = gapFrom(splitting.outlineLevel);
     if (from <= splitting.outlineLevel)
         return fromOutline;
-    const bool fromPiece = fallsToGap(threshold, from, dimmest);
+    const bool fromPiece = gapFrom(from);
     if (fromPiece == fromOutline)
         return fromOutline;
     return splitting.holdsSeveral(region) ? fromPiece : fromOutline;
@@ -165,10 +182,10 @@ cv::Mat_<int> growCores(const Splitting& splitting, const std::vector<cv::Mat>& 
 } // namespace
 
 PieceLabels splitComponent(const cv::Mat& inkBox, const Component& component, double minPieceArea,
-                           const std::function<bool(const cv::Mat&)>& holdsSeveral)
+                           const std::function<bool(const cv::Mat&)>& holdsSeveral, double heapCoreArea)
 {
     const Splitting splitting{inkBox, component.mask, outlineLevelOf(inkBox, component.mask), minPieceArea,
-                              holdsSeveral};
+                              holdsSeveral, heapCoreArea};
     std::vector<cv::Mat> cores;
     collectCores(splitting, component.mask, static_cast<int>(splitting.outlineLevel), cores);
     if (cores.size() < 2)

@@ -25,9 +25,11 @@ double medianInk(const cv::Mat& ink, const cv::Mat& where);
 /// pixels; when that happens low (see kGapDepth), the pieces are split again in turn, and the
 /// pieces found grow back over the whole component, brightest pixels first. One piece when
 /// nothing splits. A piece that `holdsSeveral` (given its bbox-sized mask) may still hold has its
-/// gaps measured from the level where it came apart rather than from the outline.
+/// gaps measured from the level where it came apart rather than from the outline. Where
+/// `heapCoreArea` is nonzero the component is a heap, and a shallower fall-apart between cores of
+/// at least that many pixels each is a gap too (see kHeapGapDepth).
 PieceLabels splitComponent(const cv::Mat& inkBox, const Component& component, double minPieceArea,
-                           const std::function<bool(const cv::Mat&)>& holdsSeveral);
+                           const std::function<bool(const cv::Mat&)>& holdsSeveral, double heapCoreArea = 0.0);
 
 /// One bbox-sized mask (255 inside) per used label of `pieces`, in label order.
 std::vector<cv::Mat> pieceMasks(const PieceLabels& pieces);

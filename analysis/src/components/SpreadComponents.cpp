@@ -24,6 +24,11 @@ struct GreyImage {
 
 // The smallest piece a split may leave, in square typical widths: a short chromosome's core.
 constexpr double kMinPieceShare = 0.3;
+// A component this many typical chromosomes large is a heap of touching ones (no chromosome is
+// more than about twice the typical one), and in it two cores each this share of the typical
+// chromosome's area (a small chromosome's core) part at a shallower dip.
+constexpr double kHeapAreaShare = 5.0;
+constexpr double kHeapCoreShare = 0.3;
 // Pieces joined again are one chromosome no larger than this many typical ones.
 constexpr double kJoinedAreaShare = 1.5;
 // Pieces that run on in one line, the stain carried across the cut between them, are one
@@ -197,6 +202,12 @@ bool mayHoldOthers(const cv::Mat& piece, cv::Rect bbox, const SpreadScale& scale
     return kind == ComponentKind::Cluster || kind == ComponentKind::Nucleus;
 }
 
+// The smallest core a heap parts into at a shallower dip; 0 when `component` is no heap.
+double heapCoreArea(const Component& component, const SpreadScale& scale)
+{
+    return cv::countNonZero(component.mask) > kHeapAreaShare * scale.area ? kHeapCoreShare * scale.area : 0.0;
+}
+
 // The masks of the chromosomes `component` holds; the mask itself when nothing splits. The frames
 // of pieces joined again are kept in `joined`.
 std::vector<cv::Mat> splitMasks(const GreyImage& image, const Component& component, const SpreadScale& scale,
@@ -205,7 +216,8 @@ std::vector<cv::Mat> splitMasks(const GreyImage& image, const Component& compone
     const cv::Mat ink = inkWithin(image, component.bbox);
     const PieceLabels pieces =
         splitComponent(ink, component, kMinPieceShare * scale.width * scale.width,
-                       [&](const cv::Mat& piece) { return mayHoldOthers(piece, component.bbox, scale); });
+                       [&](const cv::Mat& piece) { return mayHoldOthers(piece, component.bbox, scale); },
+                       heapCoreArea(component, scale));
     if (pieces.count < 2)
         return {component.mask};
     return joinCutsAcross(pieces, ink, scale.width, [&](const cv::Mat& together, bool sure) {
