@@ -63,6 +63,7 @@ std::vector<cv::Point> insideImage(const std::vector<cv::Point>& points, cv::Poi
 {
     const cv::Rect bounds(-origin, image);
     std::vector<cv::Point> inside;
+    inside.reserve(points.size());
     std::copy_if(points.begin(), points.end(), std::back_inserter(inside),
                  [&](const cv::Point& p) { return bounds.contains(p); });
     return inside;
@@ -74,6 +75,7 @@ std::vector<cv::Point> insideImage(const std::vector<cv::Point>& points, cv::Poi
 std::vector<cv::Point> withoutRepeats(const std::vector<cv::Point>& points)
 {
     std::vector<cv::Point> unique;
+    unique.reserve(points.size());
     for (const cv::Point& p : points)
         if (unique.empty() || unique.back() != p)
             unique.push_back(p);
@@ -150,6 +152,7 @@ double halfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat_<float
     std::vector<float> along;
     along.reserve(traced.size());
     std::vector<float> inside;
+    inside.reserve(traced.size());
     for (const cv::Point& p : traced) {
         along.push_back(distances(p));
         if (distances(p) > 0.0F)
@@ -257,6 +260,7 @@ std::vector<cv::Point> withoutEndCaps(const std::vector<cv::Point>& axis, const 
                                       const AxisExtent& extent, double cap)
 {
     std::vector<cv::Point> kept;
+    kept.reserve(axis.size());
     for (const cv::Point& p : axis) {
         const double position = arcLengthAt(traced, p, extent.start.reach);
         if (position >= cap && extent.length - position >= cap)
@@ -302,8 +306,7 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& co
         appendMessages(queue, result);
         return result;
     }
-    const std::vector<cv::Point> axis = withoutEndCaps(withoutRepeats(insideImage(smoothed, frame.origin, grey.size())),
-                                                       traced, extent, kEndCapPerHalfWidth * halfWidth);
+    const std::vector<cv::Point> axis = withoutEndCaps(inside, traced, extent, kEndCapPerHalfWidth * halfWidth);
     result.axis = shifted(axis, frame.origin);
 
     stopPoint();
