@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace chromosome_analyze {
 
@@ -23,12 +24,20 @@ bool onSkeleton(const cv::Mat& skeleton, cv::Point p)
 }
 
 // Which of the kRing pixels around `at` are on `skeleton`: each is read once for both the fork
-// and the end tests.
+// and the end tests, through the pointers of the three rows it lies in (null past the edges).
 std::array<bool, kRingSize> ringOn(const cv::Mat& skeleton, cv::Point at)
 {
+    std::array<const uchar*, 3> rows{};
+    for (int dy = -1; dy <= 1; ++dy) {
+        const int y = at.y + dy;
+        rows[static_cast<std::size_t>(dy + 1)] = y >= 0 && y < skeleton.rows ? skeleton.ptr<uchar>(y) : nullptr;
+    }
     std::array<bool, kRingSize> on{};
-    for (std::size_t i = 0; i < kRingSize; ++i)
-        on[i] = onSkeleton(skeleton, at + kRing[i]);
+    for (std::size_t i = 0; i < kRingSize; ++i) {
+        const uchar* row = rows[static_cast<std::size_t>(kRing[i].y + 1)];
+        const int x = at.x + kRing[i].x;
+        on[i] = row != nullptr && x >= 0 && x < skeleton.cols && row[x] != 0;
+    }
     return on;
 }
 
@@ -136,7 +145,7 @@ std::vector<Branch> forkBranches(const cv::Mat& skeleton)
         if (!reachedFork)
             continue;
         std::reverse(line.begin(), line.end());
-        branches.push_back(line);
+        branches.push_back(std::move(line));
     }
     return branches;
 }
