@@ -206,19 +206,21 @@ void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent,
     }
 }
 
-int smoothAxis(const std::vector<cv::Point>& traced, std::vector<cv::Point>& smoothed, ChromosomeResult& result)
+// Each library call hands its messages over in `queue`, which it fills anew: one queue serves
+// every call of a chromosome's analysis.
+int smoothAxis(const std::vector<cv::Point>& traced, std::vector<cv::Point>& smoothed, MessageQueue& queue,
+               ChromosomeResult& result)
 {
     Interpolation interpolation(traced);
     const int status = interpolation.getPoints(smoothed);
     result.curveResult = status;
-    MessageQueue queue;
     interpolation.getMsgQueue(queue);
     appendMessages(queue, result);
     return status;
 }
 
 int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis, const SearchSettings& settings,
-                     ChromosomeResult& result)
+                     MessageQueue& queue, ChromosomeResult& result)
 {
     Centromere centromere(frame.grey, frame.mask, axis, settings.windowPercent, settings.gaussSigma, settings.gaussMean,
                           settings.maxOffset);
@@ -226,7 +228,6 @@ int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis
     double firstConfidence = 0.0, secondConfidence = 0.0, ranking = 0.0;
     const int status = centromere.getCentromerePoints(first, second, firstConfidence, secondConfidence, ranking);
     result.centromereStatus = status;
-    MessageQueue queue;
     centromere.getMsgQueue(queue);
     appendMessages(queue, result);
     if (status < 0)
@@ -285,7 +286,8 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& co
         traceMedialAxis(frame.mask, component.distances(), component.skeleton(), junctions);
     stopPoint();
     std::vector<cv::Point> smoothed;
-    result.status = smoothAxis(traced, smoothed, result);
+    MessageQueue queue;
+    result.status = smoothAxis(traced, smoothed, queue, result);
     if (result.status < 0)
         return result;
     const AxisExtent extent = extentOf(traced, frame.mask);
@@ -300,7 +302,6 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& co
     if (brightOnDark)
         narrowToOwnContrast(frame, straight);
     if (straight.centreline.size() >= kFewestSearchPoints) {
-        MessageQueue queue;
         result.status = searchStraightened(straight, frame.origin, halfWidth, brightOnDark, result.settings,
                                            sistersMeetAtTip(traced, junctions), queue, result);
         appendMessages(queue, result);
@@ -310,7 +311,7 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& co
     result.axis = shifted(axis, frame.origin);
 
     stopPoint();
-    result.status = locateCentromere(frame, axis, result.settings, result);
+    result.status = locateCentromere(frame, axis, result.settings, queue, result);
     if (result.status < 0)
         return result;
     stopPoint();
