@@ -12,11 +12,11 @@ constexpr int kMaxGrey = 255;
 
 } // namespace
 
-std::vector<double> inkAcross(const cv::Mat& grey, int row, bool brightOnDark)
+void inkAcross(const cv::Mat& grey, int row, bool brightOnDark, std::vector<double>& ink)
 {
     const int from = std::max(0, row - kRowsAround);
     const int to = std::min(grey.rows - 1, row + kRowsAround);
-    std::vector<double> ink(static_cast<std::size_t>(grey.cols), 0.0);
+    ink.assign(static_cast<std::size_t>(grey.cols), 0.0);
     for (int r = from; r <= to; ++r) {
         const uchar* line = grey.ptr<uchar>(r);
         for (int c = 0; c < grey.cols; ++c)
@@ -24,7 +24,6 @@ std::vector<double> inkAcross(const cv::Mat& grey, int row, bool brightOnDark)
     }
     for (double& value : ink)
         value /= to - from + 1;
-    return ink;
 }
 
 } // namespace chromosome_analyze
