@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 #include <bendline/Interpolation.hpp>
 #include <centromere/Centromere.hpp>
@@ -224,19 +225,17 @@ int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis
 {
     Centromere centromere(frame.grey, frame.mask, axis, settings.windowPercent, settings.gaussSigma, settings.gaussMean,
                           settings.maxOffset);
-    cv::Point first, second;
-    double firstConfidence = 0.0, secondConfidence = 0.0, ranking = 0.0;
-    const int status = centromere.getCentromerePoints(first, second, firstConfidence, secondConfidence, ranking);
-    result.centromereStatus = status;
+    CentromereSearch search = searchCentromere(centromere);
+    result.centromereStatus = search.status;
     centromere.getMsgQueue(queue);
     appendMessages(queue, result);
-    if (status < 0)
-        return status;
-    result.first = {first + frame.origin, firstConfidence};
-    result.second = {second + frame.origin, secondConfidence};
-    result.ranking = ranking;
-    result.sections = searchCrossSections(centromere);
-    return status;
+    if (search.status < 0)
+        return search.status;
+    result.first = {search.first.point + frame.origin, search.first.confidence};
+    result.second = {search.second.point + frame.origin, search.second.confidence};
+    result.ranking = search.ranking;
+    result.sections = std::move(search.sections);
+    return search.status;
 }
 
 } // namespace

@@ -2,13 +2,14 @@
 
 namespace chromosome_analyze {
 
-CrossSections searchCrossSections(const Centromere& centromere)
+CentromereSearch searchCentromere(Centromere& centromere)
 {
-    CrossSections sections;
-    if (centromere.getSearchProfiles(sections.widths, sections.means, sections.combined, sections.firstEntry,
-                                     sections.secondEntry) < 0)
-        return {};
-    return sections;
+    CentromereSearch search;
+    CrossSections& sections = search.sections;
+    search.status = centromere.getCentromerePointsAndProfiles(
+        search.first.point, search.second.point, search.first.confidence, search.second.confidence, search.ranking,
+        sections.widths, sections.means, sections.combined, sections.firstEntry, sections.secondEntry);
+    return search;
 }
 
 } // namespace chromosome_analyze
