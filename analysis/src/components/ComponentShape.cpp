@@ -19,6 +19,7 @@ std::vector<cv::Point> hullCandidates(const cv::Mat& mask)
 {
     const auto inside = [](uchar value) { return value != 0; };
     std::vector<cv::Point> candidates;
+    candidates.reserve(2 * static_cast<std::size_t>(mask.rows));
     for (int y = 0; y < mask.rows; ++y) {
         stopPoint();
         const uchar* row = mask.ptr<uchar>(y);

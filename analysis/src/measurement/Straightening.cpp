@@ -75,6 +75,8 @@ cv::Point2d unit(cv::Point2d v)
 std::vector<cv::Point2d> unitSteps(const std::vector<cv::Point>& axis, double extension, std::size_t tangentReach)
 {
     std::vector<cv::Point2d> along;
+    // Room for the extensions and about one step per axis point (a diagonal one gives more).
+    along.reserve(2 * static_cast<std::size_t>(std::max(0.0, extension)) + 2 * axis.size() + 1);
     const cv::Point2d startDirection = unit(cv::Point2d(axis.front() - axis[std::min(tangentReach, axis.size() - 1)]));
     for (double s = extension; s >= 1.0; s -= 1.0)
         along.push_back(cv::Point2d(axis.front()) + startDirection * s);

@@ -181,9 +181,8 @@ void drawLine(cv::Mat& skeleton, const std::vector<cv::Point>& line)
 }
 
 // An unbranched skeleton folded at an acute angle is the two chromatids of a V.
-MergedSisters mergeFold(const cv::Mat& skeleton, const cv::Mat_<float>& halfWidth)
+MergedSisters mergeFold(const cv::Mat& skeleton, const std::vector<cv::Point>& ends, const cv::Mat_<float>& halfWidth)
 {
-    const std::vector<cv::Point> ends = lineEnds(skeleton);
     if (ends.empty())
         return {skeleton, {}};
     bool reachedFork = false;
@@ -200,13 +199,14 @@ MergedSisters mergeFold(const cv::Mat& skeleton, const cv::Mat_<float>& halfWidt
 
 MergedSisters mergeSistersAt(const cv::Mat_<float>& halfWidth, const cv::Mat& skeleton)
 {
+    const std::vector<cv::Point> ends = lineEnds(skeleton);
     std::vector<Branch> branches;
-    for (const Branch& branch : forkBranches(skeleton))
+    for (Branch& branch : forkBranches(skeleton, ends))
         if (isChromatid(branch, halfWidth))
-            branches.push_back(branch);
+            branches.push_back(std::move(branch));
     const auto pairs = pairSisters(branches, halfWidth);
     if (pairs.empty())
-        return branches.empty() ? mergeFold(skeleton, halfWidth) : MergedSisters{skeleton, {}};
+        return branches.empty() ? mergeFold(skeleton, ends, halfWidth) : MergedSisters{skeleton, {}};
     MergedSisters merged{skeleton.clone(), {}};
     for (const auto& [i, j] : pairs) {
         for (const Branch* branch : {&branches[i], &branches[j]})

@@ -15,6 +15,8 @@ constexpr int kForkNeighbours = 4;
 constexpr std::size_t kRingSize = 8;
 // Room for a typical branch from the start, so that a walk does not regrow its line step by step.
 constexpr std::size_t kBranchReserve = 32;
+// Room for the ends of a line or of a few branches.
+constexpr std::size_t kEndsReserve = 8;
 // The eight pixels around one, in turn round it.
 const std::array<cv::Point, kRingSize> kRing{{{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
 
@@ -126,6 +128,7 @@ double branchLength(const Branch& branch)
 std::vector<cv::Point> lineEnds(const cv::Mat& skeleton)
 {
     std::vector<cv::Point> ends;
+    ends.reserve(kEndsReserve);
     for (int y = 0; y < skeleton.rows; ++y) {
         const uchar* row = skeleton.ptr<uchar>(y);
         for (int x = 0; x < skeleton.cols; ++x)
@@ -135,11 +138,13 @@ std::vector<cv::Point> lineEnds(const cv::Mat& skeleton)
     return ends;
 }
 
-std::vector<Branch> forkBranches(const cv::Mat& skeleton)
+std::vector<Branch> forkBranches(const cv::Mat& skeleton) { return forkBranches(skeleton, lineEnds(skeleton)); }
+
+std::vector<Branch> forkBranches(const cv::Mat& skeleton, const std::vector<cv::Point>& ends)
 {
     cv::Mat onLine = cv::Mat::zeros(skeleton.size(), CV_8UC1);
     std::vector<Branch> branches;
-    for (const cv::Point& p : lineEnds(skeleton)) {
+    for (const cv::Point& p : ends) {
         bool reachedFork = false;
         Branch line = walkFromTip(skeleton, p, reachedFork, onLine);
         if (!reachedFork)
