@@ -17,13 +17,20 @@ void inkAcross(const cv::Mat& grey, int row, bool brightOnDark, std::vector<doub
     const int from = std::max(0, row - kRowsAround);
     const int to = std::min(grey.rows - 1, row + kRowsAround);
     ink.assign(static_cast<std::size_t>(grey.cols), 0.0);
+    double* sums = ink.data();
+    // The polarity is decided once per row, not per pixel.
     for (int r = from; r <= to; ++r) {
         const uchar* line = grey.ptr<uchar>(r);
-        for (int c = 0; c < grey.cols; ++c)
-            ink[static_cast<std::size_t>(c)] += brightOnDark ? line[c] : kMaxGrey - line[c];
+        if (brightOnDark)
+            for (int c = 0; c < grey.cols; ++c)
+                sums[c] += line[c];
+        else
+            for (int c = 0; c < grey.cols; ++c)
+                sums[c] += kMaxGrey - line[c];
     }
-    for (double& value : ink)
-        value /= to - from + 1;
+    const int count = to - from + 1;
+    for (int c = 0; c < grey.cols; ++c)
+        sums[c] /= count;
 }
 
 } // namespace chromosome_analyze
