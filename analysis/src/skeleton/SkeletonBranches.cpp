@@ -25,40 +25,72 @@ bool onSkeleton(const cv::Mat& skeleton, cv::Point p)
     return p.x >= 0 && p.y >= 0 && p.x < skeleton.cols && p.y < skeleton.rows && skeleton.at<uchar>(p) != 0;
 }
 
-// Which of the kRing pixels around `at` are on `skeleton`: each is read once for both the fork
-// and the end tests, through the pointers of the three rows it lies in (null past the edges).
-std::array<bool, kRingSize> ringOn(const cv::Mat& skeleton, cv::Point at)
+// Which of the kRing pixels around `at` are on `skeleton`, as bits (bit i: kRing[i]): each is
+// read once for both the fork and the end tests, through the pointers of the three rows it lies
+// in (null past the edges).
+unsigned ringCode(const cv::Mat& skeleton, cv::Point at)
 {
     std::array<const uchar*, 3> rows{};
     for (int dy = -1; dy <= 1; ++dy) {
         const int y = at.y + dy;
         rows[static_cast<std::size_t>(dy + 1)] = y >= 0 && y < skeleton.rows ? skeleton.ptr<uchar>(y) : nullptr;
     }
-    std::array<bool, kRingSize> on{};
+    unsigned code = 0;
     for (std::size_t i = 0; i < kRingSize; ++i) {
         const uchar* row = rows[static_cast<std::size_t>(kRing[i].y + 1)];
         const int x = at.x + kRing[i].x;
-        on[i] = row != nullptr && x >= 0 && x < skeleton.cols && row[x] != 0;
+        if (row != nullptr && x >= 0 && x < skeleton.cols && row[x] != 0)
+            code |= 1U << i;
     }
-    return on;
+    return code;
 }
 
+constexpr bool ringHas(unsigned code, std::size_t i) { return ((code >> i) & 1U) != 0; }
+
 // The number of separate skeleton runs around a pixel: 3 or more where lines fork.
-int crossingNumber(const std::array<bool, kRingSize>& on)
+constexpr int crossingNumber(unsigned code)
 {
     int crossings = 0;
     for (std::size_t i = 0; i < kRingSize; ++i)
-        if (!on[i] && on[(i + 1) % kRingSize])
+        if (!ringHas(code, i) && ringHas(code, (i + 1) % kRingSize))
             ++crossings;
     return crossings;
 }
+
+constexpr int neighbourCount(unsigned code)
+{
+    int count = 0;
+    for (std::size_t i = 0; i < kRingSize; ++i)
+        count += ringHas(code, i) ? 1 : 0;
+    return count;
+}
+
+constexpr std::size_t kRingCodes = 1U << kRingSize;
+
+// Each ring's crossing number and neighbour count, looked up instead of counted per pixel.
+struct RingTables {
+    std::array<uchar, kRingCodes> crossings{};
+    std::array<uchar, kRingCodes> neighbours{};
+};
+
+constexpr RingTables ringTables()
+{
+    RingTables tables{};
+    for (unsigned code = 0; code < kRingCodes; ++code) {
+        tables.crossings[code] = static_cast<uchar>(crossingNumber(code));
+        tables.neighbours[code] = static_cast<uchar>(neighbourCount(code));
+    }
+    return tables;
+}
+
+constexpr RingTables kRingTables = ringTables();
 
 // Where lines fork: three separate runs of neighbours, or so many neighbours that two lines
 // cross through diagonal pixels (their runs then touch and count as fewer).
 bool isFork(const cv::Mat& skeleton, cv::Point at)
 {
-    const std::array<bool, kRingSize> on = ringOn(skeleton, at);
-    return crossingNumber(on) >= kForkCrossings || std::count(on.begin(), on.end(), true) >= kForkNeighbours;
+    const unsigned code = ringCode(skeleton, at);
+    return kRingTables.crossings[code] >= kForkCrossings || kRingTables.neighbours[code] >= kForkNeighbours;
 }
 
 // The walk's next pixel after `at`: the first neighbour on `skeleton` and not yet `onLine` in
@@ -84,7 +116,7 @@ std::optional<cv::Point> nextStep(const cv::Mat& skeleton, const cv::Mat& onLine
 
 bool isLineEnd(const cv::Mat& skeleton, cv::Point at)
 {
-    return onSkeleton(skeleton, at) && crossingNumber(ringOn(skeleton, at)) == 1;
+    return onSkeleton(skeleton, at) && kRingTables.crossings[ringCode(skeleton, at)] == 1;
 }
 
 Branch walkFromTip(const cv::Mat& skeleton, cv::Point tip, bool& reachedFork)
