@@ -20,10 +20,10 @@ cv::Mat fillHoles(const cv::Mat& mask)
 {
     cv::Mat filled(mask.size(), CV_8UC1, cv::Scalar(kInside));
     std::vector<cv::Point> open;
-    open.reserve(mask.total()); // each pixel is reached once
+    open.reserve(2 * static_cast<std::size_t>(mask.rows + mask.cols)); // the border's pixels
     const auto reach = [&](int x, int y) {
-        uchar& pixel = filled.ptr<uchar>(y)[x];
-        if (pixel != 0 && mask.ptr<uchar>(y)[x] == 0) {
+        uchar& pixel = filled.data[static_cast<std::size_t>(y) * filled.step + static_cast<std::size_t>(x)];
+        if (pixel != 0 && mask.data[static_cast<std::size_t>(y) * mask.step + static_cast<std::size_t>(x)] == 0) {
             pixel = 0;
             open.emplace_back(x, y);
         }
