@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -93,23 +92,21 @@ bool isFork(const cv::Mat& skeleton, cv::Point at)
     return kRingTables.crossings[code] >= kForkCrossings || kRingTables.neighbours[code] >= kForkNeighbours;
 }
 
+// The ring positions in raster order, straight steps first, then diagonal ones.
+constexpr std::array<std::size_t, 4> kStraightInRasterOrder{6, 4, 0, 2};
+constexpr std::array<std::size_t, 4> kDiagonalInRasterOrder{5, 7, 3, 1};
+
 // The walk's next pixel after `at`: the first neighbour on `skeleton` and not yet `onLine` in
 // raster order, a straight step before a diagonal one so that a corner pixel is not skipped; or
 // nothing at the line's end.
 std::optional<cv::Point> nextStep(const cv::Mat& skeleton, const cv::Mat& onLine, cv::Point at)
 {
-    std::optional<cv::Point> diagonal;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            const cv::Point next = at + cv::Point(dx, dy);
-            if ((dx == 0 && dy == 0) || !onSkeleton(skeleton, next) || onLine.at<uchar>(next) != 0)
-                continue;
-            if (std::abs(dx) + std::abs(dy) == 1)
-                return next;
-            if (!diagonal)
-                diagonal = next;
-        }
-    return diagonal;
+    const unsigned open = ringCode(skeleton, at) & ~ringCode(onLine, at);
+    for (const auto& order : {kStraightInRasterOrder, kDiagonalInRasterOrder})
+        for (const std::size_t i : order)
+            if (ringHas(open, i))
+                return at + kRing[i];
+    return std::nullopt;
 }
 
 } // namespace
