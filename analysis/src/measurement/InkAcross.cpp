@@ -12,7 +12,7 @@ constexpr int kMaxGrey = 255;
 
 } // namespace
 
-void inkAcross(const cv::Mat& grey, int row, bool brightOnDark, std::vector<double>& ink)
+void inkAcross(const cv::Mat& grey, int row, bool brightOnDark, int first, int last, std::vector<double>& ink)
 {
     const int from = std::max(0, row - kRowsAround);
     const int to = std::min(grey.rows - 1, row + kRowsAround);
@@ -22,14 +22,14 @@ void inkAcross(const cv::Mat& grey, int row, bool brightOnDark, std::vector<doub
     for (int r = from; r <= to; ++r) {
         const uchar* line = grey.ptr<uchar>(r);
         if (brightOnDark)
-            for (int c = 0; c < grey.cols; ++c)
+            for (int c = first; c <= last; ++c)
                 sums[c] += line[c];
         else
-            for (int c = 0; c < grey.cols; ++c)
+            for (int c = first; c <= last; ++c)
                 sums[c] += kMaxGrey - line[c];
     }
     const int count = to - from + 1;
-    for (int c = 0; c < grey.cols; ++c)
+    for (int c = first; c <= last; ++c)
         sums[c] /= count;
 }
 

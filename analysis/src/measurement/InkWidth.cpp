@@ -49,7 +49,7 @@ std::vector<double> inkWidths(const ResampledChromosome& straight, const std::ve
     for (std::size_t i = 0; i < rows.size(); ++i) {
         stopPoint();
         const int row = std::clamp(rows[i], 0, straight.grey.rows - 1);
-        inkAcross(straight.grey, row, brightOnDark, ink);
+        inkAcross(straight.grey, row, brightOnDark, from, to, ink);
         widths[i] = widthAbove(ink, from, to);
     }
     return widths;
