@@ -163,14 +163,19 @@ cv::Rect cutOut(cv::Mat& sampled, const cv::Mat& inside, uchar background)
     for (int y = 0; y < sampled.rows; ++y) {
         const uchar* insideRow = inside.ptr<uchar>(y);
         uchar* sampledRow = sampled.ptr<uchar>(y);
+        int first = -1, last = -1;
         for (int x = 0; x < sampled.cols; ++x) {
             if (insideRow[x] < kInsideLevel) {
                 sampledRow[x] = background;
                 continue;
             }
-            low = {std::min(low.x, x), std::min(low.y, y)};
-            high = {std::max(high.x, x), std::max(high.y, y)};
+            first = first < 0 ? x : first;
+            last = x;
         }
+        if (first < 0)
+            continue;
+        low = {std::min(low.x, first), std::min(low.y, y)};
+        high = {std::max(high.x, last), y};
     }
     return high.x < 0 ? cv::Rect() : cv::Rect(low, high + cv::Point(1, 1));
 }
