@@ -195,15 +195,14 @@ MergedSisters mergeFold(const cv::Mat& skeleton, const std::vector<cv::Point>& e
     return {merged, {fold.junction}};
 }
 
-} // namespace
-
-MergedSisters mergeSistersAt(const cv::Mat_<float>& halfWidth, const cv::Mat& skeleton)
+// mergeSistersAt of `skeleton`, whose `ends` and fork branches `forks` are found already.
+MergedSisters mergeFound(const cv::Mat_<float>& halfWidth, const cv::Mat& skeleton, const std::vector<cv::Point>& ends,
+                         const std::vector<Branch>& forks)
 {
-    const std::vector<cv::Point> ends = lineEnds(skeleton);
     std::vector<Branch> branches;
-    for (Branch& branch : forkBranches(skeleton, ends))
+    for (const Branch& branch : forks)
         if (isChromatid(branch, halfWidth))
-            branches.push_back(std::move(branch));
+            branches.push_back(branch);
     const auto pairs = pairSisters(branches, halfWidth);
     if (pairs.empty())
         return branches.empty() ? mergeFold(skeleton, ends, halfWidth) : MergedSisters{skeleton, {}};
@@ -219,9 +218,23 @@ MergedSisters mergeSistersAt(const cv::Mat_<float>& halfWidth, const cv::Mat& sk
     return merged;
 }
 
-cv::Mat mergeSisterChromatids(const cv::Mat_<float>& halfWidth, const cv::Mat& skeleton)
+} // namespace
+
+MergedSisters mergeSistersAt(const cv::Mat_<float>& halfWidth, const cv::Mat& skeleton)
 {
-    return mergeSistersAt(halfWidth, skeleton).skeleton;
+    const std::vector<cv::Point> ends = lineEnds(skeleton);
+    return mergeFound(halfWidth, skeleton, ends, forkBranches(skeleton, ends));
+}
+
+std::vector<Branch> mergedForkBranches(const cv::Mat_<float>& halfWidth, const cv::Mat& skeleton)
+{
+    const std::vector<cv::Point> ends = lineEnds(skeleton);
+    std::vector<Branch> forks = forkBranches(skeleton, ends);
+    const MergedSisters merged = mergeFound(halfWidth, skeleton, ends, forks);
+    // Every merge leaves a junction; without one the skeleton, and so its branches, stay as they are.
+    if (merged.junctions.empty())
+        return forks;
+    return forkBranches(merged.skeleton);
 }
 
 } // namespace chromosome_analyze
