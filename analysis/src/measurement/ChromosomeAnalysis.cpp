@@ -14,7 +14,7 @@
 #include "Median.hpp"
 #include "components/ComponentShape.hpp"
 #include "measurement/CentrelineResampling.hpp"
-#include "measurement/CrossSections.hpp"
+#include "measurement/CentromereSearch.hpp"
 #include "measurement/Geometry.hpp"
 #include "measurement/SearchSettings.hpp"
 #include "measurement/SisterTip.hpp"

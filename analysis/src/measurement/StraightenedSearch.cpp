@@ -8,7 +8,7 @@
 #include <centromere/Centromere.hpp>
 
 #include "measurement/CentromereDecision.hpp"
-#include "measurement/CrossSections.hpp"
+#include "measurement/CentromereSearch.hpp"
 #include "measurement/InkWidth.hpp"
 #include "measurement/MidlineGroove.hpp"
 

@@ -4,11 +4,11 @@
 
 #include <centromere/Centromere.hpp>
 
-#include "measurement/CrossSections.hpp"
+#include "measurement/CentromereSearch.hpp"
 
 using namespace chromosome_analyze;
 
-TEST(CrossSections, NoSeriesWithoutASuccessfulSearch)
+TEST(CentromereSearch, NoSeriesWithoutASuccessfulSearch)
 {
     const cv::Mat image(5, 5, CV_8UC1, cv::Scalar(255));
     Centromere centromere(image, image, {{1, 2}, {3, 2}}, 10, 1.0, 0.0, 2);
@@ -23,7 +23,7 @@ TEST(CrossSections, NoSeriesWithoutASuccessfulSearch)
 }
 
 // The series come from the search's own sampling: the same as the library samples again after it.
-TEST(CrossSections, SeriesAreThoseTheSearchSaw)
+TEST(CentromereSearch, SeriesAreThoseTheSearchSaw)
 {
     cv::Mat mask(9, 7, CV_8UC1, cv::Scalar(0));
     mask(cv::Rect(2, 1, 3, 7)).setTo(255);

@@ -1,4 +1,4 @@
-#include "measurement/CrossSections.hpp"
+#include "measurement/CentromereSearch.hpp"
 
 namespace chromosome_analyze {
 
