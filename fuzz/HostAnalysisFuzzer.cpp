@@ -52,7 +52,8 @@ AnalysisSettings readSettings(FuzzInput& input, int flags)
     settings.windowPercent = input.pickInt({0, 1, 10, 20, 50, kMaxWindowPercent}, 0, kMaxWindowPercent);
     double sigma = input.pickDouble({kMinSigma, 1.0, 6.0, 20.0, kMaxSigma}, kMinSigma, kMaxSigma);
     int maxOffset = input.pickInt({0, 1, 4, 12, kFarthestDrawnOffset, kMaxOffsetLimit}, 0, kFarthestDrawnOffset);
-    double mean = input.pickDouble({0.0, 1.0, -3.0}, -maxOffset, maxOffset);
+    // The reach may be any int; its negation is taken in double, where the least int has one.
+    double mean = input.pickDouble({0.0, 1.0, -3.0}, -static_cast<double>(maxOffset), maxOffset);
     settings.minArea = input.pickInt({1, 2, 10, 60}, 1, kMaxSide * kMaxSide);
     // The command line refuses the rest: the host's contract is for the settings it accepts.
     if (!std::isfinite(sigma) || sigma < kMinSigma || sigma > kMaxSigma)

@@ -233,10 +233,8 @@ int checkConfidence(double confidence, MessageQueue& queue)
 }
 
 // Finds both candidates in the series of the cross-sections; writes `candidates` only on success.
-int findCandidates(std::vector<double> lengths, std::vector<double> means, int windowPercent, MessageQueue& queue,
-                   Candidates& candidates)
+int findCandidates(const Profiles& full, int windowPercent, MessageQueue& queue, Candidates& candidates)
 {
-    const Profiles full = combine(std::move(lengths), std::move(means));
     if (!allFinite(full.combined)) {
         return fail(queue, Centromere::kErrorNoCandidate,
                     "No centromere candidate: the combined profile is not finite");
@@ -306,6 +304,20 @@ Centromere::Centromere(cv::Mat greyImage, cv::Mat maskImage, std::vector<cv::Poi
 int Centromere::getCentromerePoints(cv::Point& firstPoint, cv::Point& secondPoint, double& firstConfidence,
                                     double& secondConfidence, double& ranking)
 {
+    std::vector<double> widths;
+    std::vector<double> means;
+    std::vector<double> combined;
+    int firstEntry = kNoSearch;
+    int secondEntry = kNoSearch;
+    return getCentromerePointsAndProfiles(firstPoint, secondPoint, firstConfidence, secondConfidence, ranking, widths,
+                                          means, combined, firstEntry, secondEntry);
+}
+
+int Centromere::getCentromerePointsAndProfiles(cv::Point& firstPoint, cv::Point& secondPoint, double& firstConfidence,
+                                               double& secondConfidence, double& ranking, std::vector<double>& widths,
+                                               std::vector<double>& means, std::vector<double>& combined,
+                                               int& firstEntry, int& secondEntry)
+{
     msgQueue = MessageQueue();
     firstIndex = kNoSearch; // set again only by a complete analysis
     int status = validateImages(greyImage, maskImage, msgQueue);
@@ -331,8 +343,9 @@ int Centromere::getCentromerePoints(cv::Point& firstPoint, cv::Point& secondPoin
         return status;
     }
 
+    Profiles profiles = combine(std::move(profileLengths), std::move(profileMeans));
     Candidates candidates{};
-    status = findCandidates(std::move(profileLengths), std::move(profileMeans), windowPercent, msgQueue, candidates);
+    status = findCandidates(profiles, windowPercent, msgQueue, candidates);
     if (status < 0) {
         return status;
     }
@@ -347,6 +360,11 @@ int Centromere::getCentromerePoints(cv::Point& firstPoint, cv::Point& secondPoin
     firstConfidence = candidates.firstConfidence;
     secondConfidence = candidates.secondConfidence;
     ranking = rankingScore;
+    widths = std::move(profiles.lengths);
+    means = std::move(profiles.means);
+    combined = std::move(profiles.combined);
+    firstEntry = firstIndex;
+    secondEntry = secondIndex;
     return kSuccess;
 }
 

@@ -694,3 +694,64 @@ TEST(Centromere, SearchProfilesNameTheVisitOfAPixelPassedTwiceThatTheSearchChose
     EXPECT_EQ(secondEntry, 17);
     EXPECT_EQ(combined[1], combined[17]);
 }
+
+TEST(Centromere, PointsAndProfilesInOneCallAreThoseOfTheTwoCalls)
+{
+    struct Case {
+        const char* name;
+        Inputs inputs;
+    };
+    Inputs invalid = workedExample(50);
+    invalid.sigma = 0.0;
+    // Sampled, then no candidate: the profiles exist and are still not handed out.
+    Inputs black = workedExample(50);
+    black.grey = cv::Mat::zeros(black.grey.size(), CV_8UC1);
+    const Case cases[] = {
+        {"worked example, half window", workedExample(50)},
+        {"worked example, no window", workedExample(0)},
+        {"worked example, tenth window", workedExample(10)},
+        {"invalid settings", invalid},
+        {"no candidate", black},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Inputs& in = c.inputs;
+        Centromere twice(in.grey, in.mask, in.axis, in.windowPercent, in.sigma, in.mean, in.maxOffset);
+        Results separate;
+        separate.status = twice.getCentromerePoints(separate.firstPoint, separate.secondPoint,
+                                                    separate.firstConfidence, separate.secondConfidence,
+                                                    separate.ranking);
+        const SearchProfiles separateProfiles = searchProfilesOf(twice);
+
+        Centromere once(in.grey, in.mask, in.axis, in.windowPercent, in.sigma, in.mean, in.maxOffset);
+        Results together;
+        SearchProfiles profiles;
+        together.status = once.getCentromerePointsAndProfiles(
+            together.firstPoint, together.secondPoint, together.firstConfidence, together.secondConfidence,
+            together.ranking, profiles.widths, profiles.means, profiles.combined, profiles.firstEntry,
+            profiles.secondEntry);
+        profiles.status = together.status;
+        once.getMsgQueue(together.messages);
+        twice.getMsgQueue(separate.messages);
+
+        ASSERT_EQ(together.status, separate.status);
+        EXPECT_EQ(together.messages.getAll(), separate.messages.getAll());
+        if (together.status < 0) {
+            expectOutputsUntouched(together);
+            expectProfilesUntouched(profiles);
+            continue;
+        }
+        EXPECT_EQ(together.firstPoint, separate.firstPoint);
+        EXPECT_EQ(together.secondPoint, separate.secondPoint);
+        EXPECT_EQ(together.firstConfidence, separate.firstConfidence);
+        EXPECT_EQ(together.secondConfidence, separate.secondConfidence);
+        EXPECT_EQ(together.ranking, separate.ranking);
+        EXPECT_EQ(profiles.widths, separateProfiles.widths);
+        EXPECT_EQ(profiles.means, separateProfiles.means);
+        EXPECT_EQ(profiles.combined, separateProfiles.combined);
+        EXPECT_EQ(profiles.firstEntry, separateProfiles.firstEntry);
+        EXPECT_EQ(profiles.secondEntry, separateProfiles.secondEntry);
+        // The search is on record as after getCentromerePoints.
+        expectProfiles(searchProfilesOf(once), separateProfiles);
+    }
+}

@@ -70,8 +70,7 @@ double branchWidth(const Branch& branch, const cv::Mat_<float>& distance)
 bool isBranched(const ComponentFrame& frame, double width)
 {
     const cv::Mat_<float>& distance = frame.distances();
-    const cv::Mat skeleton = mergeSisterChromatids(distance, frame.prunedSkeleton(kSpurWidths * width));
-    const std::vector<Branch> branches = forkBranches(skeleton);
+    const std::vector<Branch> branches = mergedForkBranches(distance, frame.prunedSkeleton(kSpurWidths * width));
     const auto arms = std::count_if(branches.begin(), branches.end(), [&](const Branch& branch) {
         return branchLength(branch) >= kLongBranchWidths * width &&
                branchWidth(branch, distance) >= kArmWidthShare * width;

@@ -19,6 +19,7 @@ std::vector<cv::Point> hullCandidates(const cv::Mat& mask)
 {
     const auto inside = [](uchar value) { return value != 0; };
     std::vector<cv::Point> candidates;
+    candidates.reserve(2 * static_cast<std::size_t>(mask.rows));
     for (int y = 0; y < mask.rows; ++y) {
         stopPoint();
         const uchar* row = mask.ptr<uchar>(y);
@@ -43,12 +44,25 @@ double solidityOf(const cv::Mat& mask, double area)
     return std::min(1.0, area / hullArea);
 }
 
+// Whether every pixel on the edge of `mask` is 0: past such an edge no pixel outside lies nearer.
+bool edgeIsBackground(const cv::Mat& mask)
+{
+    const int last = mask.rows - 1;
+    return cv::countNonZero(mask.row(0)) == 0 && cv::countNonZero(mask.row(last)) == 0 &&
+           cv::countNonZero(mask.col(0)) == 0 && cv::countNonZero(mask.col(mask.cols - 1)) == 0;
+}
+
 } // namespace
 
 cv::Mat_<float> outlineDistanceMap(const cv::Mat& mask)
 {
     countDistanceMap();
     cv::Mat padded, distance;
+    // A frame already padded with background needs no more of it.
+    if (!mask.empty() && mask.type() == CV_8UC1 && edgeIsBackground(mask)) {
+        cv::distanceTransform(mask, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        return distance;
+    }
     cv::copyMakeBorder(mask, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
     cv::distanceTransform(padded, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE);
     return distance(cv::Rect(1, 1, mask.cols, mask.rows)).clone();

@@ -1,6 +1,7 @@
 #include "components/ComponentSplitting.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <queue>
 
@@ -53,12 +54,30 @@ struct Splitting {
     double heapCoreArea; // 0 outside a heap
 };
 
+// The least of the 3 x 3 neighbourhood of (x, y) in `mask`, 0 past its edges.
+uchar neighbourhoodMin(const cv::Mat& mask, int x, int y)
+{
+    if (x == 0 || y == 0 || x + 1 == mask.cols || y + 1 == mask.rows)
+        return 0;
+    uchar least = UCHAR_MAX;
+    for (int dy = -1; dy <= 1; ++dy) {
+        const uchar* row = mask.ptr<uchar>(y + dy);
+        least = std::min({least, row[x - 1], row[x], row[x + 1]});
+    }
+    return least;
+}
+
+// The median ink on the mask's outline: its pixels less their erosion with the background
+// around, read pixel by pixel instead of through a padded erosion's buffers.
 double outlineLevelOf(const cv::Mat& ink, const cv::Mat& mask)
 {
-    cv::Mat padded, eroded;
-    cv::copyMakeBorder(mask, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
-    cv::erode(padded, eroded, cv::Mat());
-    const cv::Mat outline = mask & ~eroded(cv::Rect(1, 1, mask.cols, mask.rows));
+    cv::Mat outline(mask.size(), CV_8UC1);
+    for (int y = 0; y < mask.rows; ++y) {
+        const uchar* maskRow = mask.ptr<uchar>(y);
+        uchar* outlineRow = outline.ptr<uchar>(y);
+        for (int x = 0; x < mask.cols; ++x)
+            outlineRow[x] = maskRow[x] & static_cast<uchar>(~neighbourhoodMin(mask, x, y));
+    }
     return medianInk(ink, outline);
 }
 

@@ -13,15 +13,41 @@ namespace {
 constexpr uchar kInside = 255;
 
 // A chromatid gap or a pale band can leave a hole; the sampler stops at the first background
-// pixel and the thinning would loop around it, so holes count as chromosome.
+// pixel and the thinning would loop around it, so holes count as chromosome: 255 everywhere but
+// the background 4-connected to the border. Filled in place of a padded flood fill, whose
+// buffers cost more than the fill of a component's box.
 cv::Mat fillHoles(const cv::Mat& mask)
 {
-    cv::Mat padded;
-    cv::copyMakeBorder(mask, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
-    cv::floodFill(padded, cv::Point(0, 0), cv::Scalar(kInside));
-    cv::Mat holes;
-    cv::bitwise_not(padded, holes);
-    cv::Mat filled = mask | holes(cv::Rect(1, 1, mask.cols, mask.rows));
+    cv::Mat filled(mask.size(), CV_8UC1, cv::Scalar(kInside));
+    std::vector<cv::Point> open;
+    open.reserve(2 * static_cast<std::size_t>(mask.rows + mask.cols)); // the border's pixels
+    const auto reach = [&](int x, int y) {
+        uchar& pixel = filled.data[static_cast<std::size_t>(y) * filled.step + static_cast<std::size_t>(x)];
+        if (pixel != 0 && mask.data[static_cast<std::size_t>(y) * mask.step + static_cast<std::size_t>(x)] == 0) {
+            pixel = 0;
+            open.emplace_back(x, y);
+        }
+    };
+    for (int x = 0; x < mask.cols; ++x) {
+        reach(x, 0);
+        reach(x, mask.rows - 1);
+    }
+    for (int y = 0; y < mask.rows; ++y) {
+        reach(0, y);
+        reach(mask.cols - 1, y);
+    }
+    while (!open.empty()) {
+        const cv::Point p = open.back();
+        open.pop_back();
+        if (p.x > 0)
+            reach(p.x - 1, p.y);
+        if (p.x + 1 < mask.cols)
+            reach(p.x + 1, p.y);
+        if (p.y > 0)
+            reach(p.x, p.y - 1);
+        if (p.y + 1 < mask.rows)
+            reach(p.x, p.y + 1);
+    }
     return filled;
 }
 

@@ -59,6 +59,8 @@ SpreadScale typicalOf(const std::vector<ComponentShape>& shapes)
         return {2.0 * largest->halfWidth, largest->area};
     }
     std::vector<double> halfWidths, areas;
+    halfWidths.reserve(shapes.size());
+    areas.reserve(shapes.size());
     for (const ComponentShape& shape : shapes) {
         halfWidths.push_back(shape.halfWidth);
         areas.push_back(shape.area);
@@ -83,6 +85,8 @@ bool worthSplitting(const ComponentShape& shape, const SpreadScale& scale, bool 
 SpreadScale typicalScale(const std::vector<ComponentFrame>& frames, const SpreadScale& against = {})
 {
     std::vector<ComponentShape> shapes, rods;
+    shapes.reserve(frames.size());
+    rods.reserve(frames.size());
     for (const ComponentFrame& frame : frames)
         if (frame.component().kind == ComponentKind::Chromosome && !isSpeck(frame.shape(), against)) {
             shapes.push_back(frame.shape());
@@ -268,8 +272,9 @@ std::vector<ComponentFrame> spreadComponents(const cv::Mat& grey, bool brightOnD
     std::vector<ComponentFrame> frames = framesOf(findComponents(mask, minArea));
     const cv::Size frame = mask.size();
     const GreyImage image{grey, brightOnDark};
-    const std::optional<SpreadScale> cores = heapCoreScale(image, frames, frame, minArea, typicalScale(frames));
-    const SpreadScale components = cores ? *cores : typicalScale(frames);
+    const SpreadScale whole = typicalScale(frames);
+    const std::optional<SpreadScale> cores = heapCoreScale(image, frames, frame, minArea, whole);
+    const SpreadScale components = cores ? *cores : whole;
     std::vector<ComponentFrame> pieces = splitCandidates(image, std::move(frames), frame, components);
     // The pieces are judged against the typical piece: where the chromosomes lay in heaps, the
     // components left whole are mostly specks, whose width would make every chromosome too wide.

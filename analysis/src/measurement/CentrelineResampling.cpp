@@ -156,10 +156,12 @@ ResampledChromosome resampleAlong(const cv::Mat& grey, const cv::Mat& mask, cons
         stopPoint();
         const cv::Point2d centre = centreline[static_cast<std::size_t>(row)];
         const cv::Point2d normal = normalAt(centreline, static_cast<std::size_t>(row));
+        float* xs = mapX[row];
+        float* ys = mapY[row];
         for (int column = 0; column < columns; ++column) {
             const double across = static_cast<double>(column - straight.centreColumn) / kColumnsPerPixel;
-            mapX(row, column) = static_cast<float>(centre.x + normal.x * across);
-            mapY(row, column) = static_cast<float>(centre.y + normal.y * across);
+            xs[column] = static_cast<float>(centre.x + normal.x * across);
+            ys[column] = static_cast<float>(centre.y + normal.y * across);
         }
     }
     straight.grey.create(rows, columns, CV_8UC1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 #include <bendline/Interpolation.hpp>
 #include <centromere/Centromere.hpp>
@@ -13,7 +14,7 @@
 #include "Median.hpp"
 #include "components/ComponentShape.hpp"
 #include "measurement/CentrelineResampling.hpp"
-#include "measurement/CrossSections.hpp"
+#include "measurement/CentromereSearch.hpp"
 #include "measurement/Geometry.hpp"
 #include "measurement/SearchSettings.hpp"
 #include "measurement/SisterTip.hpp"
@@ -63,6 +64,7 @@ std::vector<cv::Point> insideImage(const std::vector<cv::Point>& points, cv::Poi
 {
     const cv::Rect bounds(-origin, image);
     std::vector<cv::Point> inside;
+    inside.reserve(points.size());
     std::copy_if(points.begin(), points.end(), std::back_inserter(inside),
                  [&](const cv::Point& p) { return bounds.contains(p); });
     return inside;
@@ -74,6 +76,7 @@ std::vector<cv::Point> insideImage(const std::vector<cv::Point>& points, cv::Poi
 std::vector<cv::Point> withoutRepeats(const std::vector<cv::Point>& points)
 {
     std::vector<cv::Point> unique;
+    unique.reserve(points.size());
     for (const cv::Point& p : points)
         if (unique.empty() || unique.back() != p)
             unique.push_back(p);
@@ -150,6 +153,7 @@ double halfWidthAlong(const std::vector<cv::Point>& traced, const cv::Mat_<float
     std::vector<float> along;
     along.reserve(traced.size());
     std::vector<float> inside;
+    inside.reserve(traced.size());
     for (const cv::Point& p : traced) {
         along.push_back(distances(p));
         if (distances(p) > 0.0F)
@@ -203,36 +207,35 @@ void measureArms(const std::vector<cv::Point>& traced, const AxisExtent& extent,
     }
 }
 
-int smoothAxis(const std::vector<cv::Point>& traced, std::vector<cv::Point>& smoothed, ChromosomeResult& result)
+// Each library call hands its messages over in `queue`, which it fills anew: one queue serves
+// every call of a chromosome's analysis.
+int smoothAxis(const std::vector<cv::Point>& traced, std::vector<cv::Point>& smoothed, MessageQueue& queue,
+               ChromosomeResult& result)
 {
     Interpolation interpolation(traced);
     const int status = interpolation.getPoints(smoothed);
     result.curveResult = status;
-    MessageQueue queue;
     interpolation.getMsgQueue(queue);
     appendMessages(queue, result);
     return status;
 }
 
 int locateCentromere(const LocalFrame& frame, const std::vector<cv::Point>& axis, const SearchSettings& settings,
-                     ChromosomeResult& result)
+                     MessageQueue& queue, ChromosomeResult& result)
 {
     Centromere centromere(frame.grey, frame.mask, axis, settings.windowPercent, settings.gaussSigma, settings.gaussMean,
                           settings.maxOffset);
-    cv::Point first, second;
-    double firstConfidence = 0.0, secondConfidence = 0.0, ranking = 0.0;
-    const int status = centromere.getCentromerePoints(first, second, firstConfidence, secondConfidence, ranking);
-    result.centromereStatus = status;
-    MessageQueue queue;
+    CentromereSearch search = searchCentromere(centromere);
+    result.centromereStatus = search.status;
     centromere.getMsgQueue(queue);
     appendMessages(queue, result);
-    if (status < 0)
-        return status;
-    result.first = {first + frame.origin, firstConfidence};
-    result.second = {second + frame.origin, secondConfidence};
-    result.ranking = ranking;
-    result.sections = searchCrossSections(centromere);
-    return status;
+    if (search.status < 0)
+        return search.status;
+    result.first = {search.first.point + frame.origin, search.first.confidence};
+    result.second = {search.second.point + frame.origin, search.second.confidence};
+    result.ranking = search.ranking;
+    result.sections = std::move(search.sections);
+    return search.status;
 }
 
 } // namespace
@@ -257,6 +260,7 @@ std::vector<cv::Point> withoutEndCaps(const std::vector<cv::Point>& axis, const 
                                       const AxisExtent& extent, double cap)
 {
     std::vector<cv::Point> kept;
+    kept.reserve(axis.size());
     for (const cv::Point& p : axis) {
         const double position = arcLengthAt(traced, p, extent.start.reach);
         if (position >= cap && extent.length - position >= cap)
@@ -281,7 +285,8 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& co
         traceMedialAxis(frame.mask, component.distances(), component.skeleton(), junctions);
     stopPoint();
     std::vector<cv::Point> smoothed;
-    result.status = smoothAxis(traced, smoothed, result);
+    MessageQueue queue;
+    result.status = smoothAxis(traced, smoothed, queue, result);
     if (result.status < 0)
         return result;
     const AxisExtent extent = extentOf(traced, frame.mask);
@@ -296,18 +301,16 @@ ChromosomeResult analyseChromosome(const cv::Mat& grey, const ComponentFrame& co
     if (brightOnDark)
         narrowToOwnContrast(frame, straight);
     if (straight.centreline.size() >= kFewestSearchPoints) {
-        MessageQueue queue;
         result.status = searchStraightened(straight, frame.origin, halfWidth, brightOnDark, result.settings,
                                            sistersMeetAtTip(traced, junctions), queue, result);
         appendMessages(queue, result);
         return result;
     }
-    const std::vector<cv::Point> axis = withoutEndCaps(withoutRepeats(insideImage(smoothed, frame.origin, grey.size())),
-                                                       traced, extent, kEndCapPerHalfWidth * halfWidth);
+    const std::vector<cv::Point> axis = withoutEndCaps(inside, traced, extent, kEndCapPerHalfWidth * halfWidth);
     result.axis = shifted(axis, frame.origin);
 
     stopPoint();
-    result.status = locateCentromere(frame, axis, result.settings, result);
+    result.status = locateCentromere(frame, axis, result.settings, queue, result);
     if (result.status < 0)
         return result;
     stopPoint();

@@ -12,19 +12,25 @@ constexpr int kMaxGrey = 255;
 
 } // namespace
 
-std::vector<double> inkAcross(const cv::Mat& grey, int row, bool brightOnDark)
+void inkAcross(const cv::Mat& grey, int row, bool brightOnDark, int first, int last, std::vector<double>& ink)
 {
     const int from = std::max(0, row - kRowsAround);
     const int to = std::min(grey.rows - 1, row + kRowsAround);
-    std::vector<double> ink(static_cast<std::size_t>(grey.cols), 0.0);
+    ink.assign(static_cast<std::size_t>(grey.cols), 0.0);
+    double* sums = ink.data();
+    // The polarity is decided once per row, not per pixel.
     for (int r = from; r <= to; ++r) {
         const uchar* line = grey.ptr<uchar>(r);
-        for (int c = 0; c < grey.cols; ++c)
-            ink[static_cast<std::size_t>(c)] += brightOnDark ? line[c] : kMaxGrey - line[c];
+        if (brightOnDark)
+            for (int c = first; c <= last; ++c)
+                sums[c] += line[c];
+        else
+            for (int c = first; c <= last; ++c)
+                sums[c] += kMaxGrey - line[c];
     }
-    for (double& value : ink)
-        value /= to - from + 1;
-    return ink;
+    const int count = to - from + 1;
+    for (int c = first; c <= last; ++c)
+        sums[c] /= count;
 }
 
 } // namespace chromosome_analyze

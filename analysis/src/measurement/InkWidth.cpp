@@ -45,10 +45,12 @@ std::vector<double> inkWidths(const ResampledChromosome& straight, const std::ve
     const int reach = static_cast<int>(std::lround(kReachHalfWidths * halfWidth * kColumnsPerPixel));
     const int from = std::clamp(centre - reach, 0, straight.grey.cols - 1);
     const int to = std::clamp(centre + reach, 0, straight.grey.cols - 1);
+    std::vector<double> ink;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         stopPoint();
         const int row = std::clamp(rows[i], 0, straight.grey.rows - 1);
-        widths[i] = widthAbove(inkAcross(straight.grey, row, brightOnDark), from, to);
+        inkAcross(straight.grey, row, brightOnDark, from, to, ink);
+        widths[i] = widthAbove(ink, from, to);
     }
     return widths;
 }

@@ -45,10 +45,14 @@ std::vector<double> midlineGrooves(const ResampledChromosome& straight, const st
     const int leftEnd = std::max(0, centre - reach);
     const int rightEnd = std::min(last, centre + reach);
     std::vector<double> midline(rows.size(), 0.0);
+    // Only the columns from the left flank to the right one are read.
+    const int first = std::min(leftEnd, centre - kMidlineHalfColumns);
+    const int lastRead = std::max(rightEnd, centre + kMidlineHalfColumns);
+    std::vector<double> ink;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         stopPoint();
         const int row = std::clamp(rows[i], 0, straight.grey.rows - 1);
-        const std::vector<double> ink = inkAcross(straight.grey, row, brightOnDark);
+        inkAcross(straight.grey, row, brightOnDark, first, lastRead, ink);
         midline[i] = meanBetween(ink, centre - kMidlineHalfColumns, centre + kMidlineHalfColumns);
         if (leftEnd < centre - kMidlineHalfColumns && rightEnd > centre + kMidlineHalfColumns) {
             const double flanks = std::min(maxBetween(ink, leftEnd, centre - kMidlineHalfColumns - 1),

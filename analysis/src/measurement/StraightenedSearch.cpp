@@ -8,7 +8,7 @@
 #include <centromere/Centromere.hpp>
 
 #include "measurement/CentromereDecision.hpp"
-#include "measurement/CrossSections.hpp"
+#include "measurement/CentromereSearch.hpp"
 #include "measurement/InkWidth.hpp"
 #include "measurement/MidlineGroove.hpp"
 
@@ -132,18 +132,18 @@ int searchStraightened(const ResampledChromosome& straight, cv::Point origin, do
     const SearchSettings scaled = inColumns(settings);
     Centromere centromere(straight.grey, straight.mask, rows, scaled.windowPercent, scaled.gaussSigma,
                           scaled.gaussMean, scaled.maxOffset);
-    cv::Point first, second;
-    double firstConfidence = 0.0, secondConfidence = 0.0, ranking = 0.0;
-    const int status = centromere.getCentromerePoints(first, second, firstConfidence, secondConfidence, ranking);
+    CentromereSearch search = searchCentromere(centromere);
+    const int status = search.status;
     result.centromereStatus = status;
     centromere.getMsgQueue(queue);
     result.axis = imageAxis(straight, rows, origin);
     if (status < 0)
         return status;
-    result.first = {imagePoint(straight, first.y, origin), firstConfidence};
-    result.second = {imagePoint(straight, second.y, origin), secondConfidence};
-    result.ranking = ranking;
-    CrossSections sections = inPixels(searchCrossSections(centromere));
+    const cv::Point first = search.first.point;
+    result.first = {imagePoint(straight, first.y, origin), search.first.confidence};
+    result.second = {imagePoint(straight, search.second.point.y, origin), search.second.confidence};
+    result.ranking = search.ranking;
+    CrossSections sections = inPixels(std::move(search.sections));
     const CentromereDecision decision =
         decideCentromere(cuesOf(sections, straight, rows, halfWidth, brightOnDark), halfWidth);
     // Entry j was sampled at search row j + 1.

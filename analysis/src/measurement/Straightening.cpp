@@ -38,12 +38,11 @@ Frame frameOf(const ChromosomeResult& chromosome, cv::Size image, int reach)
                           chromosome.bbox.height + 2 * reach);
     Frame frame{padded & cv::Rect(cv::Point(0, 0), image), {}};
     frame.mask = cv::Mat::zeros(frame.region.size(), CV_8U);
-    std::vector<cv::Point> outline;
-    outline.reserve(chromosome.outline.size());
-    for (const cv::Point& p : chromosome.outline)
-        outline.push_back(p - frame.region.tl());
-    if (!outline.empty())
-        cv::fillPoly(frame.mask, std::vector<std::vector<cv::Point>>{outline}, cv::Scalar(255));
+    // Filled from the outline itself, moved into the frame as it is drawn.
+    const cv::Point* outline = chromosome.outline.data();
+    const int corners = static_cast<int>(chromosome.outline.size());
+    if (corners > 0)
+        cv::fillPoly(frame.mask, &outline, &corners, 1, cv::Scalar(255), cv::LINE_8, 0, -frame.region.tl());
     return frame;
 }
 
@@ -76,6 +75,8 @@ cv::Point2d unit(cv::Point2d v)
 std::vector<cv::Point2d> unitSteps(const std::vector<cv::Point>& axis, double extension, std::size_t tangentReach)
 {
     std::vector<cv::Point2d> along;
+    // Room for the extensions and about one step per axis point (a diagonal one gives more).
+    along.reserve(2 * static_cast<std::size_t>(std::max(0.0, extension)) + 2 * axis.size() + 1);
     const cv::Point2d startDirection = unit(cv::Point2d(axis.front() - axis[std::min(tangentReach, axis.size() - 1)]));
     for (double s = extension; s >= 1.0; s -= 1.0)
         along.push_back(cv::Point2d(axis.front()) + startDirection * s);
@@ -135,15 +136,15 @@ uchar backgroundOf(const cv::Mat& grey, const cv::Mat& mask)
 {
     cv::Mat ring;
     cv::dilate(mask, ring, cv::Mat(), cv::Point(-1, -1), kMargin);
-    ring.setTo(0, mask);
     LevelCounts counts{};
     std::size_t total = 0;
     for (int y = 0; y < ring.rows; ++y) {
         stopPoint();
         const uchar* ringRow = ring.ptr<uchar>(y);
+        const uchar* maskRow = mask.ptr<uchar>(y);
         const uchar* greyRow = grey.ptr<uchar>(y);
         for (int x = 0; x < ring.cols; ++x)
-            if (ringRow[x] != 0) {
+            if (ringRow[x] != 0 && maskRow[x] == 0) {
                 ++counts[greyRow[x]];
                 ++total;
             }
@@ -152,6 +153,31 @@ uchar backgroundOf(const cv::Mat& grey, const cv::Mat& mask)
         return 0;
     // The upper of the two middle values, as upperMedian takes it.
     return static_cast<uchar>(levelAtRank(counts, total / 2));
+}
+
+// Sets the pixels of `sampled` that `inside` puts outside the outline to `background`; returns
+// the box of the others.
+cv::Rect cutOut(cv::Mat& sampled, const cv::Mat& inside, uchar background)
+{
+    cv::Point low(sampled.cols, sampled.rows), high(-1, -1);
+    for (int y = 0; y < sampled.rows; ++y) {
+        const uchar* insideRow = inside.ptr<uchar>(y);
+        uchar* sampledRow = sampled.ptr<uchar>(y);
+        int first = -1, last = -1;
+        for (int x = 0; x < sampled.cols; ++x) {
+            if (insideRow[x] < kInsideLevel) {
+                sampledRow[x] = background;
+                continue;
+            }
+            first = first < 0 ? x : first;
+            last = x;
+        }
+        if (first < 0)
+            continue;
+        low = {std::min(low.x, first), std::min(low.y, y)};
+        high = {std::max(high.x, last), y};
+    }
+    return high.x < 0 ? cv::Rect() : cv::Rect(low, high + cv::Point(1, 1));
 }
 
 std::size_t nearestStep(const std::vector<cv::Point2d>& along, cv::Point point)
@@ -190,10 +216,7 @@ StraightenedChromosome straighten(const cv::Mat& grey, const ChromosomeResult& c
     cv::convertMaps(maps.x, maps.y, fixedMap, fraction, CV_16SC2);
     cv::remap(region, sampled, fixedMap, fraction, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
     cv::remap(frame.mask, inside, fixedMap, fraction, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
-    cv::Mat outside = inside < kInsideLevel;
-    sampled.setTo(backgroundOf(region, frame.mask), outside);
-
-    cv::Rect kept = cv::boundingRect(~outside);
+    cv::Rect kept = cutOut(sampled, inside, backgroundOf(region, frame.mask));
     if (kept.area() == 0)
         return {};
     kept = cv::Rect(kept.x - kMargin, kept.y - kMargin, kept.width + 2 * kMargin, kept.height + 2 * kMargin) &

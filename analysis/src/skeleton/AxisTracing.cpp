@@ -158,6 +158,9 @@ std::vector<cv::Point> longestSkeletonPath(const cv::Mat& skeleton)
 
 cv::Mat skeletonOf(const cv::Mat& mask)
 {
+    // The thinning reads any nonzero 8-bit pixel as inside.
+    if (mask.type() == CV_8UC1)
+        return thinZhangSuen(mask);
     cv::Mat binary;
     cv::compare(mask, 0, binary, cv::CMP_GT);
     return thinZhangSuen(binary);

@@ -181,9 +181,8 @@ void drawLine(cv::Mat& skeleton, const std::vector<cv::Point>& line)
 }
 
 // An unbranched skeleton folded at an acute angle is the two chromatids of a V.
-MergedSisters mergeFold(const cv::Mat& skeleton, const cv::Mat_<float>& halfWidth)
+MergedSisters mergeFold(const cv::Mat& skeleton, const std::vector<cv::Point>& ends, const cv::Mat_<float>& halfWidth)
 {
-    const std::vector<cv::Point> ends = lineEnds(skeleton);
     if (ends.empty())
         return {skeleton, {}};
     bool reachedFork = false;
@@ -196,17 +195,17 @@ MergedSisters mergeFold(const cv::Mat& skeleton, const cv::Mat_<float>& halfWidt
     return {merged, {fold.junction}};
 }
 
-} // namespace
-
-MergedSisters mergeSistersAt(const cv::Mat_<float>& halfWidth, const cv::Mat& skeleton)
+// mergeSistersAt of `skeleton`, whose `ends` and fork branches `forks` are found already.
+MergedSisters mergeFound(const cv::Mat_<float>& halfWidth, const cv::Mat& skeleton, const std::vector<cv::Point>& ends,
+                         const std::vector<Branch>& forks)
 {
     std::vector<Branch> branches;
-    for (const Branch& branch : forkBranches(skeleton))
+    for (const Branch& branch : forks)
         if (isChromatid(branch, halfWidth))
             branches.push_back(branch);
     const auto pairs = pairSisters(branches, halfWidth);
     if (pairs.empty())
-        return branches.empty() ? mergeFold(skeleton, halfWidth) : MergedSisters{skeleton, {}};
+        return branches.empty() ? mergeFold(skeleton, ends, halfWidth) : MergedSisters{skeleton, {}};
     MergedSisters merged{skeleton.clone(), {}};
     for (const auto& [i, j] : pairs) {
         for (const Branch* branch : {&branches[i], &branches[j]})
@@ -219,9 +218,23 @@ MergedSisters mergeSistersAt(const cv::Mat_<float>& halfWidth, const cv::Mat& sk
     return merged;
 }
 
-cv::Mat mergeSisterChromatids(const cv::Mat_<float>& halfWidth, const cv::Mat& skeleton)
+} // namespace
+
+MergedSisters mergeSistersAt(const cv::Mat_<float>& halfWidth, const cv::Mat& skeleton)
 {
-    return mergeSistersAt(halfWidth, skeleton).skeleton;
+    const std::vector<cv::Point> ends = lineEnds(skeleton);
+    return mergeFound(halfWidth, skeleton, ends, forkBranches(skeleton, ends));
+}
+
+std::vector<Branch> mergedForkBranches(const cv::Mat_<float>& halfWidth, const cv::Mat& skeleton)
+{
+    const std::vector<cv::Point> ends = lineEnds(skeleton);
+    std::vector<Branch> forks = forkBranches(skeleton, ends);
+    const MergedSisters merged = mergeFound(halfWidth, skeleton, ends, forks);
+    // Every merge leaves a junction; without one the skeleton, and so its branches, stay as they are.
+    if (merged.junctions.empty())
+        return forks;
+    return forkBranches(merged.skeleton);
 }
 
 } // namespace chromosome_analyze

@@ -4,16 +4,17 @@
 
 #include <opencv2/core.hpp>
 
+#include "skeleton/SkeletonBranches.hpp"
+
 namespace chromosome_analyze {
 
-/// The thinned `skeleton` of a chromosome (nonzero on it), whose outlineDistanceMap is
-/// `halfWidth`, with each pair of sister chromatids that lie apart replaced by the line along
-/// their middle: two branches that leave one fork at an acute angle, are about as long and each
-/// far narrower than the mask at the fork are the chromatids of one arm (as in an X or a V), and
-/// so is an unbranched skeleton folded at an acute angle. The longest path through the result
-/// then runs from one arm's end to the other's. The skeleton itself when no branches look like
-/// sisters.
-cv::Mat mergeSisterChromatids(const cv::Mat_<float>& halfWidth, const cv::Mat& skeleton);
+/// The fork branches (forkBranches) of the thinned `skeleton` of a chromosome (nonzero on it),
+/// whose outlineDistanceMap is `halfWidth`, after each pair of sister chromatids that lie apart is
+/// replaced by the line along their middle: two branches that leave one fork at an acute angle,
+/// are about as long and each far narrower than the mask at the fork are the chromatids of one
+/// arm (as in an X or a V), and so is an unbranched skeleton folded at an acute angle. The
+/// skeleton stays itself when no branches look like sisters; its branches are then walked once.
+std::vector<Branch> mergedForkBranches(const cv::Mat_<float>& halfWidth, const cv::Mat& skeleton);
 
 /// Where two sister chromatids that lie apart meet: the fork they leave, or the fold of a V.
 struct SisterJunction {
@@ -30,7 +31,8 @@ struct MergedSisters {
     std::vector<SisterJunction> junctions;
 };
 
-/// As mergeSisterChromatids, also saying where the sisters it merged meet.
+/// The skeleton with its sister chromatids merged as for mergedForkBranches, and where the
+/// sisters it merged meet. The longest path through it runs from one arm's end to the other's.
 MergedSisters mergeSistersAt(const cv::Mat_<float>& halfWidth, const cv::Mat& skeleton);
 
 } // namespace chromosome_analyze

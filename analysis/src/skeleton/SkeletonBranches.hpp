@@ -26,6 +26,8 @@ Branch walkFromTip(const cv::Mat& skeleton, cv::Point tip, bool& reachedFork, cv
 
 /// Every branch that runs from an end pixel of `skeleton` to a fork, ordered from the fork out.
 std::vector<Branch> forkBranches(const cv::Mat& skeleton);
+/// The same, from the skeleton's `ends` (lineEnds) found already.
+std::vector<Branch> forkBranches(const cv::Mat& skeleton, const std::vector<cv::Point>& ends);
 
 /// The length of `branch` as a polyline.
 double branchLength(const Branch& branch);

@@ -21,9 +21,12 @@ struct KeptLine {
 
 class SpurPruner {
 public:
+    // The three marks are bands of one block, made at once.
     SpurPruner(const cv::Mat& skeleton, double minLength)
-        : pruned_(skeleton.clone()), minLength_(minLength), onLine_(cv::Mat::zeros(skeleton.size(), CV_8UC1)),
-          changed_(cv::Mat::zeros(skeleton.size(), CV_8UC1)), queued_(cv::Mat::zeros(skeleton.size(), CV_8UC1))
+        : pruned_(skeleton.clone()), minLength_(minLength),
+          marks_(cv::Mat::zeros(kMarkBands * skeleton.rows, skeleton.cols, CV_8UC1)),
+          onLine_(marks_.rowRange(0, skeleton.rows)), changed_(marks_.rowRange(skeleton.rows, 2 * skeleton.rows)),
+          queued_(marks_.rowRange(2 * skeleton.rows, kMarkBands * skeleton.rows))
     {
     }
 
@@ -112,8 +115,11 @@ private:
                 visit(cv::Point(x, y));
     }
 
+    static constexpr int kMarkBands = 3;
+
     cv::Mat pruned_;
     double minLength_;
+    cv::Mat marks_;   // holds the three below
     cv::Mat onLine_;  // the walk's scratch marks
     cv::Mat changed_; // within one pixel of a pixel removed this round
     cv::Mat queued_;  // already among the pixels to look at next

@@ -70,12 +70,18 @@ public:
         const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
         pixels.resize(count);
         queued.assign(count, 0);
+        std::size_t inside = 0;
         for (int y = 0; y < rows; ++y) {
             stopPoint();
             const uchar* row = mask.ptr<uchar>(y);
-            for (int x = 0; x < cols; ++x)
+            for (int x = 0; x < cols; ++x) {
                 pixels[index(y, x)] = row[x] != 0 ? 1 : 0;
+                inside += pixels[index(y, x)];
+            }
         }
+        // Only pixels inside are queued, each at most once per list: the lists never regrow.
+        for (std::vector<std::size_t>* list : {&pending[0], &pending[1], &looking, &removed})
+            list->reserve(inside);
         for (int i = 0; i < kNeighbours; ++i)
             offsets[static_cast<std::size_t>(i)] =
                 kClockwise[static_cast<std::size_t>(i)].dy * cols + kClockwise[static_cast<std::size_t>(i)].dx;

@@ -54,6 +54,14 @@ public:
     int getSearchProfiles(std::vector<double>& widths, std::vector<double>& means, std::vector<double>& combined,
                           int& firstEntry, int& secondEntry) const;
 
+    /// getCentromerePoints, then on success what getSearchProfiles answers after it, from the one sampling the
+    /// search makes: the same status and outputs as the two calls in turn, without sampling the profiles again.
+    /// On failure writes no output, as getCentromerePoints.
+    int getCentromerePointsAndProfiles(cv::Point& firstPoint, cv::Point& secondPoint, double& firstConfidence,
+                                       double& secondConfidence, double& ranking, std::vector<double>& widths,
+                                       std::vector<double>& means, std::vector<double>& combined, int& firstEntry,
+                                       int& secondEntry);
+
     /// Sets the ranking score: |firstIndex - secondIndex| / N * 100, N the number of axis points.
     void calculateRankingScore();
 
