@@ -8,7 +8,6 @@
 #include "mask/MaskDerivation.hpp"
 #include "mask/PolarityDecision.hpp"
 #include "measurement/ChromosomeAnalysis.hpp"
-#include "measurement/SpreadSisters.hpp"
 #include "measurement/Straightening.hpp"
 
 namespace chromosome_analyze {
@@ -101,7 +100,6 @@ AnalysisResult analyseReadable(AnalysisResult result, const cv::Mat& grey, const
                                          ? analyseChromosome(grey, frame, settings)
                                          : describeUnanalysed(frame.component()));
     }
-    takeTwoArmedToTips(grey, bright, frames, result.chromosomes);
     result.straightened = straightenAll(grey, result.chromosomes);
     return result;
 }
