@@ -20,7 +20,11 @@ analyze per image beside the program's per image without pictures.
 With --png-settings PATH (png-settings), it then writes the pictures of one image of each
 batch with the program and prints what each PNG setting costs to encode them and how large
 they come out, relative to OpenCV's compression level 6 ("unfiltered ..." is the program's encoder).
-Options: --images N,N,N (sample, twice, tiled)  --workers 1,2,4,8,15  --rounds R
+Each batch is filled for the largest worker count W: its --images count is raised to a multiple
+of W, and to at least MIN_ROUNDS images per worker, so that no worker waits idle through a last
+round the others began (a smaller worker count that divides W is filled too); --as-given keeps
+the counts as given.
+Options: --images N,N,N (sample, twice, tiled)  --workers 1,2,4,8,15  --rounds R  --as-given
 """
 import argparse
 import math
@@ -39,6 +43,13 @@ TILES = 3
 LARGE_PIXELS = 15_000_000
 SMALL_SIZE = (200, 120)  # rows, columns of the start-up image
 MEMORY_BOUND = 7.5  # bytes per pixel over the start, as docs/performance.md states
+MIN_ROUNDS = 3  # images per worker at the largest worker count, so that start-up and the report weigh little
+
+
+def filled_counts(counts, largest_workers):
+    """Each count raised to a whole number of rounds, MIN_ROUNDS at least, over `largest_workers`."""
+    rounds = [max(MIN_ROUNDS, -(-count // largest_workers)) for count in counts]
+    return [r * largest_workers for r in rounds]
 
 
 def make_batches(sample_path, counts, root):
@@ -259,6 +270,7 @@ def main():
     parser.add_argument("--images", default="100,40,20", help="images of each batch: sample, twice, tiled")
     parser.add_argument("--workers", default="1,2,4,8,%d" % os.cpu_count())
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--as-given", action="store_true", help="keep the --images counts, unfilled")
     parser.add_argument("--png-settings", help="the png-settings helper: also print the table of PNG settings")
     parser.add_argument("--commit", default="unknown", help="the commit the program was built from")
     parser.add_argument("--before-commit", default="unknown", help="the commit --before was built from")
@@ -266,10 +278,14 @@ def main():
     args = parser.parse_args()
     counts = [int(n) for n in args.images.split(",")]
     worker_counts = [int(n) for n in args.workers.split(",")]
+    if not args.as_given:
+        counts = filled_counts(counts, max(worker_counts))
     labels = [label for label, _ in runners(args, "", "")]
     print("Commit measured: %s%s" % (args.commit, "; before: %s" % args.before_commit if args.before else ""))
-    print("Machine: %d CPUs, load average %.1f at the start; best of %d rounds; %s" % (
-        os.cpu_count(), os.getloadavg()[0], args.rounds, time.strftime("%Y-%m-%d %H:%M")))
+    print("Machine: %d CPUs (%d usable here), load average %.1f at the start; best of %d rounds; %s" % (
+        os.cpu_count(), len(os.sched_getaffinity(0)), os.getloadavg()[0], args.rounds, time.strftime("%Y-%m-%d %H:%M")))
+    print("Images per batch: %s (%s)" % (",".join(map(str, counts)), "as given" if args.as_given else
+                                          "filled for %d workers" % max(worker_counts)))
     print()
     with tempfile.TemporaryDirectory(prefix="program-bench-") as root:
         out_dir = os.path.join(root, "out")

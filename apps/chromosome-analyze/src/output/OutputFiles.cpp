@@ -154,12 +154,12 @@ bool AtomicFile::readBack(std::uint64_t offset, std::size_t size, std::string& b
     return failure.empty();
 }
 
-bool AtomicFile::commit()
+bool AtomicFile::commit(NameSync sync)
 {
     if (!failure.empty())
         return false;
-    // Synced before the rename and the folder after it: a name that is listed holds its
-    // whole file, even after a crash of the machine.
+    // Synced before the rename and the folder after it (here or at a later commit in it): a
+    // name that is listed holds its whole file, even after a crash of the machine.
     const int synced = ::fdatasync(descriptor);
     const int closed = ::close(descriptor);
     descriptor = -1;
@@ -172,19 +172,27 @@ bool AtomicFile::commit()
         return false;
     }
     temporary.clear();
-    if (syncFolder(folder, target) != 0) {
+    if (sync == NameSync::now && syncFolder(folder, target) != 0) {
         fail("cannot write ", errno);
         return false;
     }
     return true;
 }
 
-std::string writeFileAtomically(const std::filesystem::path& folder, const std::string& name, const std::string& bytes)
+std::string writeFileAtomically(const std::filesystem::path& folder, const std::string& name, const std::string& bytes,
+                                NameSync sync)
 {
     AtomicFile file(folder, name);
     file.write(bytes);
-    file.commit();
+    file.commit(sync);
     return file.error();
+}
+
+std::string syncNames(int folderDescriptor, const std::filesystem::path& shownFolder)
+{
+    if (::fsync(folderDescriptor) == 0)
+        return {};
+    return "cannot write in the folder " + pathText(shownFolder) + ": " + std::strerror(errno);
 }
 
 StagedFile::StagedFile(std::filesystem::path folder, std::string name, std::string bytes)
@@ -199,11 +207,11 @@ StagedFile StagedFile::refused(std::string why)
     return staged;
 }
 
-std::string StagedFile::commit() const
+std::string StagedFile::commit(NameSync sync) const
 {
     if (!refusal.empty() || name.empty())
         return refusal;
-    return writeFileAtomically(folder, name, bytes);
+    return writeFileAtomically(folder, name, bytes, sync);
 }
 
 namespace {
@@ -215,27 +223,28 @@ std::string cannotEncode(const std::filesystem::path& folder, const std::string&
 
 // Writes the encoded `png` (empty: encoding failed) as `shownFolder / name` through an AtomicFile.
 std::string writePng(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name,
-                     const std::vector<unsigned char>& png)
+                     const std::vector<unsigned char>& png, NameSync sync)
 {
     if (png.empty())
         return cannotEncode(shownFolder, name);
     AtomicFile file(folderDescriptor, shownFolder, name);
     file.write(reinterpret_cast<const char*>(png.data()), png.size());
-    file.commit();
+    file.commit(sync);
     return file.error();
 }
 
 } // namespace
 
-std::string writeSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture)
+std::string writeSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture,
+                              NameSync sync)
 {
-    return stageSpentPicture(folder, name, std::move(picture)).commit();
+    return stageSpentPicture(folder, name, std::move(picture)).commit(sync);
 }
 
 std::string writeSpentPicture(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name,
-                              cv::Mat picture)
+                              cv::Mat picture, NameSync sync)
 {
-    return writePng(folderDescriptor, shownFolder, name, encodeSpentPng(picture, kPngLevel));
+    return writePng(folderDescriptor, shownFolder, name, encodeSpentPng(picture, kPngLevel), sync);
 }
 
 StagedFile stageSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture)

@@ -43,6 +43,10 @@ std::string temporaryName();
 /// True for the temporary name of an AtomicFile (one left behind when the program was killed).
 bool isTemporaryName(const std::string& fileName);
 
+/// Whether a commit makes the file's new name durable itself, or leaves that to a later commit
+/// in the same folder, whose folder sync takes along every rename made there before it.
+enum class NameSync { now, byLaterCommit };
+
 /// A file written under a temporary name in its folder and renamed into place by commit(), so
 /// that the final name only ever holds a whole file. The temporary is created new (never
 /// through an existing name or symlink) and removed when the file is not committed; a
@@ -65,8 +69,9 @@ public:
     /// Reads `size` bytes written earlier, from `offset`, into `bytes`; false (and error() says
     /// why) once anything failed. Lets an uncommitted file serve as the run's scratch space.
     bool readBack(std::uint64_t offset, std::size_t size, std::string& bytes);
-    /// Closes the file and renames it into place; false when that or an earlier step failed.
-    bool commit();
+    /// Closes the file (its data synced) and renames it into place, syncing the folder as `sync`
+    /// says; false when that or an earlier step failed.
+    bool commit(NameSync sync = NameSync::now);
     /// Why the file could not be written, naming it; empty while all went well.
     const std::string& error() const { return failure; }
 
@@ -95,7 +100,7 @@ public:
     /// Why the contents could not be made, empty when they were.
     const std::string& error() const { return refusal; }
     /// Writes the file (writeFileAtomically); returns the error, empty on success.
-    std::string commit() const;
+    std::string commit(NameSync sync = NameSync::now) const;
 
 private:
     std::filesystem::path folder;
@@ -105,16 +110,22 @@ private:
 };
 
 /// Writes `bytes` as `folder / name` through an AtomicFile; returns the error, empty on success.
-std::string writeFileAtomically(const std::filesystem::path& folder, const std::string& name, const std::string& bytes);
+std::string writeFileAtomically(const std::filesystem::path& folder, const std::string& name, const std::string& bytes,
+                                NameSync sync = NameSync::now);
 
 /// Encodes `picture`, which the caller is done with, as PNG and writes it as `folder / name`
 /// through an AtomicFile; one from pngRowCanvas is encoded where it lies (encodeSpentPng),
 /// without a copy of its pixels. Returns the error, empty on success.
-std::string writeSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture);
+std::string writeSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture,
+                              NameSync sync = NameSync::now);
 
 /// The same within the open folder `folderDescriptor`, which messages call `shownFolder`.
 std::string writeSpentPicture(int folderDescriptor, const std::filesystem::path& shownFolder, const std::string& name,
-                              cv::Mat picture);
+                              cv::Mat picture, NameSync sync = NameSync::now);
+
+/// Makes every name given in the open folder `folderDescriptor` so far durable; returns the
+/// error, naming `shownFolder`, empty on success.
+std::string syncNames(int folderDescriptor, const std::filesystem::path& shownFolder);
 
 /// writeSpentPicture's file staged, its commit() left to the caller.
 StagedFile stageSpentPicture(const std::filesystem::path& folder, const std::string& name, cv::Mat picture);

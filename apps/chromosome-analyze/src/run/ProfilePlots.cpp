@@ -25,11 +25,14 @@ std::string writeProfilePlots(const ImageResult& result, const std::filesystem::
         cv::Mat plot = drawProfilePlot(chromosome, imageName);
         if (plot.empty())
             continue;
-        const std::string error =
-            writeSpentPicture(folder.descriptor(), folder.path(), profilePlotFile(chromosome.id), std::move(plot));
+        const std::string error = writeSpentPicture(folder.descriptor(), folder.path(), profilePlotFile(chromosome.id),
+                                                    std::move(plot), NameSync::byLaterCommit);
         if (firstError.empty())
             firstError = error;
     }
+    // One folder sync for all the plots' names, before the image's own file lists them.
+    if (firstError.empty())
+        firstError = syncNames(folder.descriptor(), folder.path());
     return firstError;
 }
 

@@ -160,10 +160,11 @@ StagedReport stageReport(const DrawnImage& drawn, const RunInfo& run, const std:
 }
 
 // Commits the page's data, then the image's own file, which the entry names; when either fails
-// the image is failed and `staged` holds the entry that says so.
+// the image is failed and `staged` holds the entry that says so. The own file's folder sync
+// makes the names of the image's pictures and page data durable with its own.
 void commitReport(StagedReport& staged, DrawnImage& drawn, const RunInfo& run, const nlohmann::ordered_json& input)
 {
-    std::string error = staged.page.commit();
+    std::string error = staged.page.commit(NameSync::byLaterCommit);
     if (error.empty())
         error = staged.own.commit();
     if (error.empty())
@@ -186,7 +187,8 @@ void writeDrawnPictures(DrawnImage& drawn, const std::filesystem::path& outDir)
         drawn.overlayWritten = overlay.error().empty();
     }
     if (drawn.karyogramDrawn)
-        noteFailure(result, writeSpentPicture(outDir, karyogramFile(result.outputName), std::move(drawn.karyogram)));
+        noteFailure(result, writeSpentPicture(outDir, karyogramFile(result.outputName), std::move(drawn.karyogram),
+                                              NameSync::byLaterCommit));
     if (drawn.stoppedWhileDrawn)
         noteFailure(result, kStoppedError);
     if (drawn.profilesWritten) {
@@ -195,7 +197,7 @@ void writeDrawnPictures(DrawnImage& drawn, const std::filesystem::path& outDir)
         drawn.profilesWritten = error.empty();
     }
     if (drawn.overlayWritten) {
-        const std::string error = overlay.commit();
+        const std::string error = overlay.commit(NameSync::byLaterCommit);
         noteFailure(result, error);
         drawn.overlayWritten = error.empty();
     }
