@@ -19,13 +19,21 @@ namespace {
 // The centromere search needs at least this many axis points.
 constexpr int kFewestSearchRows = 3;
 
+// How much of each tip a bright chromosome's search leaves out, in half-widths. The half-width
+// is read from the outline's distance map: on a brightfield chromosome it is about 0.9 of half
+// the straight mask's median width, on a bright one, whose width mask trims the stain's halo,
+// about the whole of it. Leaving out 0.9 of it there starts the search as far into the tip's
+// taper, in the chromosome's own width, as on brightfield.
+constexpr double kBrightTipShare = 0.9;
+
 // The rows searched: the tips narrow over about a half-width, like a constriction, and are
 // left out; a chromosome too short for that is searched around its middle.
-std::vector<cv::Point> searchRows(const ResampledChromosome& straight, double halfWidth)
+std::vector<cv::Point> searchRows(const ResampledChromosome& straight, double halfWidth, bool brightOnDark)
 {
     const int last = static_cast<int>(straight.centreline.size()) - 1;
-    int from = static_cast<int>(std::ceil(halfWidth));
-    int to = static_cast<int>(std::floor(straight.length - halfWidth));
+    const double tip = brightOnDark ? kBrightTipShare * halfWidth : halfWidth;
+    int from = static_cast<int>(std::ceil(tip));
+    int to = static_cast<int>(std::floor(straight.length - tip));
     if (to - from + 1 < kFewestSearchRows) {
         from = std::max(0, last / 2 - 1);
         to = std::min(last, from + kFewestSearchRows - 1);
@@ -128,7 +136,7 @@ int searchStraightened(const ResampledChromosome& straight, cv::Point origin, do
                        const SearchSettings& settings, const std::optional<TerminalCentromere>& sisterTip,
                        MessageQueue& queue, ChromosomeResult& result)
 {
-    const std::vector<cv::Point> rows = searchRows(straight, halfWidth);
+    const std::vector<cv::Point> rows = searchRows(straight, halfWidth, brightOnDark);
     const SearchSettings scaled = inColumns(settings);
     Centromere centromere(straight.grey, straight.mask, rows, scaled.windowPercent, scaled.gaussSigma,
                           scaled.gaussMean, scaled.maxOffset);
