@@ -7,6 +7,7 @@
 
 #include <centromere/Centromere.hpp>
 
+#include "measurement/CentrelineBend.hpp"
 #include "measurement/CentromereDecision.hpp"
 #include "measurement/CentromereSearch.hpp"
 #include "measurement/InkWidth.hpp"
@@ -126,8 +127,14 @@ CentromereCues cuesOf(const CrossSections& sections, const ResampledChromosome& 
     // narrows the mask but not the ink at the row's own contrast, a constriction narrows both.
     std::vector<double> evidenceWidths =
         sampledAll && brightOnDark ? inkWidths(straight, sampled, halfWidth, brightOnDark) : std::vector<double>{};
-    return {sections.widths,      sections.combined,     std::move(grooves),
-            sections.firstEntry, sections.secondEntry, std::move(evidenceWidths)};
+    // There too the midline's ink follows the amount of DNA; a dark chromosome's grey follows its
+    // bands. The bend is read beside it: on brightfield it costs more right centromeres than it gives.
+    const bool readBeside = sampledAll && brightOnDark;
+    std::vector<double> inks = readBeside ? midlineInks(straight, sampled, brightOnDark) : std::vector<double>{};
+    std::vector<double> bends = readBeside ? centrelineBends(straight, sampled, halfWidth) : std::vector<double>{};
+    return {sections.widths,      sections.combined,         std::move(grooves),
+            sections.firstEntry, sections.secondEntry,     std::move(evidenceWidths),
+            std::move(inks),     std::move(bends)};
 }
 
 } // namespace
