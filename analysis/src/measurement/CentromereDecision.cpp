@@ -18,6 +18,12 @@ namespace {
 constexpr double kNarrowingWeight = 0.5;
 constexpr double kCombinedWeight = 0.5;
 constexpr double kGrooveWeight = 0.25;
+// Where they are read (bright chromosomes): the midline holds the most stain where the sister
+// chromatids are joined, and a chromosome bends at its centromere as at a hinge. Both are small
+// beside the width's evidence: they break its near ties; a bend of a radian beyond a gentle
+// curve counts as a quarter of a half-width of depth.
+constexpr double kMidlineInkWeight = 0.1;
+constexpr double kBendWeight = 0.25;
 
 double widestBetween(const std::vector<double>& widths, std::size_t from, std::size_t to)
 {
@@ -90,12 +96,18 @@ Evidence evidenceOf(const CentromereCues& cues)
     return evidence;
 }
 
+// `values[at]`, or 0 for a cue not read along the whole profile.
+double readAt(const std::vector<double>& values, const CentromereCues& cues, std::size_t at)
+{
+    return values.size() == cues.widths.size() ? values[at] : 0.0;
+}
+
 double scoreOf(const CentromereCues& cues, const Evidence& evidence, int entry, double halfWidth)
 {
     const auto at = static_cast<std::size_t>(entry);
-    const double groove = cues.grooves.size() == cues.widths.size() ? cues.grooves[at] : 0.0;
     return depthAt(readWidths(cues), at) / halfWidth + kNarrowingWeight * evidence.narrowing[at]
-           - kCombinedWeight * evidence.standing[at] - kGrooveWeight * groove;
+           - kCombinedWeight * evidence.standing[at] - kGrooveWeight * readAt(cues.grooves, cues, at)
+           + kMidlineInkWeight * readAt(cues.midlineInks, cues, at) + kBendWeight * readAt(cues.bends, cues, at);
 }
 
 const char* cueFor(const CentromereCues& cues, int entry)

@@ -21,6 +21,8 @@ struct CentromereCues {
     int secondEntry = -1;         ///< the library's second candidate, -1 without one
     std::vector<double> evidenceWidths; ///< the width the evidence reads at the candidates, pixels
                                         ///< (see inkWidths); empty: `widths`
+    std::vector<double> midlineInks;    ///< the midline's ink (see midlineInks); empty: not read
+    std::vector<double> bends;          ///< the centreline's bend (see centrelineBends); empty: not read
 };
 
 /// The host's choice of centromere over the search's profiles, and why.
@@ -37,7 +39,8 @@ std::vector<Dip> dipsOf(const std::vector<double>& widths);
 
 /// Chooses the centromere among the dips of the width and the library's two candidates: the one
 /// whose evidence width dips deepest (in half-widths of `halfWidth` px), narrows most, stands best
-/// on the combined profile and shows its sister chromatids joined. The confidence is
+/// on the combined profile and shows its sister chromatids joined, and, where read, whose midline
+/// holds the most stain and where the centreline bends. The confidence is
 /// centromereConfidence's, with the other candidates as rivals.
 CentromereDecision decideCentromere(const CentromereCues& cues, double halfWidth);
 

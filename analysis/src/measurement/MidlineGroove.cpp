@@ -31,6 +31,22 @@ double maxBetween(const std::vector<double>& values, int from, int to)
     return *std::max_element(values.begin() + from, values.begin() + to + 1);
 }
 
+bool hasRoomBesideMidline(const ResampledChromosome& straight)
+{
+    const int centre = straight.centreColumn;
+    return centre - kMidlineHalfColumns > 0 && centre + kMidlineHalfColumns < straight.grey.cols - 1;
+}
+
+double midlineOf(const std::vector<double>& ink, int centre)
+{
+    return meanBetween(ink, centre - kMidlineHalfColumns, centre + kMidlineHalfColumns);
+}
+
+double inkScale(const std::vector<double>& midline)
+{
+    return std::max(median(midline), kLeastMedianInk);
+}
+
 } // namespace
 
 std::vector<double> midlineGrooves(const ResampledChromosome& straight, const std::vector<int>& rows,
@@ -39,7 +55,7 @@ std::vector<double> midlineGrooves(const ResampledChromosome& straight, const st
     std::vector<double> grooves(rows.size(), 0.0);
     const int centre = straight.centreColumn;
     const int last = straight.grey.cols - 1;
-    if (rows.empty() || centre - kMidlineHalfColumns <= 0 || centre + kMidlineHalfColumns >= last)
+    if (rows.empty() || !hasRoomBesideMidline(straight))
         return grooves;
     const int reach = static_cast<int>(std::lround(halfWidth * kColumnsPerPixel));
     const int leftEnd = std::max(0, centre - reach);
@@ -53,17 +69,36 @@ std::vector<double> midlineGrooves(const ResampledChromosome& straight, const st
         stopPoint();
         const int row = std::clamp(rows[i], 0, straight.grey.rows - 1);
         inkAcross(straight.grey, row, brightOnDark, first, lastRead, ink);
-        midline[i] = meanBetween(ink, centre - kMidlineHalfColumns, centre + kMidlineHalfColumns);
+        midline[i] = midlineOf(ink, centre);
         if (leftEnd < centre - kMidlineHalfColumns && rightEnd > centre + kMidlineHalfColumns) {
             const double flanks = std::min(maxBetween(ink, leftEnd, centre - kMidlineHalfColumns - 1),
                                            maxBetween(ink, centre + kMidlineHalfColumns + 1, rightEnd));
             grooves[i] = flanks - midline[i];
         }
     }
-    const double scale = std::max(median(midline), kLeastMedianInk);
+    const double scale = inkScale(midline);
     for (double& groove : grooves)
         groove /= scale;
     return grooves;
+}
+
+std::vector<double> midlineInks(const ResampledChromosome& straight, const std::vector<int>& rows, bool brightOnDark)
+{
+    std::vector<double> midline(rows.size(), 0.0);
+    if (rows.empty() || !hasRoomBesideMidline(straight))
+        return midline;
+    const int centre = straight.centreColumn;
+    std::vector<double> ink;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        stopPoint();
+        const int row = std::clamp(rows[i], 0, straight.grey.rows - 1);
+        inkAcross(straight.grey, row, brightOnDark, centre - kMidlineHalfColumns, centre + kMidlineHalfColumns, ink);
+        midline[i] = midlineOf(ink, centre);
+    }
+    const double scale = inkScale(midline);
+    for (double& value : midline)
+        value = value / scale - 1.0;
+    return midline;
 }
 
 } // namespace chromosome_analyze

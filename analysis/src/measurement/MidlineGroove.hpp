@@ -13,4 +13,9 @@ namespace chromosome_analyze {
 std::vector<double> midlineGrooves(const ResampledChromosome& straight, const std::vector<int>& rows,
                                    double halfWidth, bool brightOnDark);
 
+/// Per row of `rows` (rows of `straight`), the ink on the midline over the median midline ink of
+/// those rows, less 1: above 0 where the midline holds more stain than along the rest. All 0
+/// where the midline has no room beside it. `brightOnDark` as for midlineGrooves.
+std::vector<double> midlineInks(const ResampledChromosome& straight, const std::vector<int>& rows, bool brightOnDark);
+
 } // namespace chromosome_analyze

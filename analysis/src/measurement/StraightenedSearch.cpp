@@ -7,6 +7,7 @@
 
 #include <centromere/Centromere.hpp>
 
+#include "measurement/CentrelineBend.hpp"
 #include "measurement/CentromereDecision.hpp"
 #include "measurement/CentromereSearch.hpp"
 #include "measurement/InkWidth.hpp"
@@ -19,13 +20,21 @@ namespace {
 // The centromere search needs at least this many axis points.
 constexpr int kFewestSearchRows = 3;
 
+// How much of each tip a bright chromosome's search leaves out, in half-widths. The half-width
+// is read from the outline's distance map: on a brightfield chromosome it is about 0.9 of half
+// the straight mask's median width, on a bright one, whose width mask trims the stain's halo,
+// about the whole of it. Leaving out 0.9 of it there starts the search as far into the tip's
+// taper, in the chromosome's own width, as on brightfield.
+constexpr double kBrightTipShare = 0.9;
+
 // The rows searched: the tips narrow over about a half-width, like a constriction, and are
 // left out; a chromosome too short for that is searched around its middle.
-std::vector<cv::Point> searchRows(const ResampledChromosome& straight, double halfWidth)
+std::vector<cv::Point> searchRows(const ResampledChromosome& straight, double halfWidth, bool brightOnDark)
 {
     const int last = static_cast<int>(straight.centreline.size()) - 1;
-    int from = static_cast<int>(std::ceil(halfWidth));
-    int to = static_cast<int>(std::floor(straight.length - halfWidth));
+    const double tip = brightOnDark ? kBrightTipShare * halfWidth : halfWidth;
+    int from = static_cast<int>(std::ceil(tip));
+    int to = static_cast<int>(std::floor(straight.length - tip));
     if (to - from + 1 < kFewestSearchRows) {
         from = std::max(0, last / 2 - 1);
         to = std::min(last, from + kFewestSearchRows - 1);
@@ -118,8 +127,14 @@ CentromereCues cuesOf(const CrossSections& sections, const ResampledChromosome& 
     // narrows the mask but not the ink at the row's own contrast, a constriction narrows both.
     std::vector<double> evidenceWidths =
         sampledAll && brightOnDark ? inkWidths(straight, sampled, halfWidth, brightOnDark) : std::vector<double>{};
-    return {sections.widths,      sections.combined,     std::move(grooves),
-            sections.firstEntry, sections.secondEntry, std::move(evidenceWidths)};
+    // There too the midline's ink follows the amount of DNA; a dark chromosome's grey follows its
+    // bands. The bend is read beside it: on brightfield it costs more right centromeres than it gives.
+    const bool readBeside = sampledAll && brightOnDark;
+    std::vector<double> inks = readBeside ? midlineInks(straight, sampled, brightOnDark) : std::vector<double>{};
+    std::vector<double> bends = readBeside ? centrelineBends(straight, sampled, halfWidth) : std::vector<double>{};
+    return {sections.widths,      sections.combined,         std::move(grooves),
+            sections.firstEntry, sections.secondEntry,     std::move(evidenceWidths),
+            std::move(inks),     std::move(bends)};
 }
 
 } // namespace
@@ -128,7 +143,7 @@ int searchStraightened(const ResampledChromosome& straight, cv::Point origin, do
                        const SearchSettings& settings, const std::optional<TerminalCentromere>& sisterTip,
                        MessageQueue& queue, ChromosomeResult& result)
 {
-    const std::vector<cv::Point> rows = searchRows(straight, halfWidth);
+    const std::vector<cv::Point> rows = searchRows(straight, halfWidth, brightOnDark);
     const SearchSettings scaled = inColumns(settings);
     Centromere centromere(straight.grey, straight.mask, rows, scaled.windowPercent, scaled.gaussSigma,
                           scaled.gaussMean, scaled.maxOffset);

@@ -15,7 +15,7 @@ constexpr int kMiddle = 4;
 
 CentromereCues flatProfile(std::vector<double> grooves = {})
 {
-    return {std::vector<double>(9, 10.0), {}, std::move(grooves), kMiddle, -1, {}};
+    return {std::vector<double>(9, 10.0), {}, std::move(grooves), kMiddle, -1, {}, {}, {}};
 }
 
 double confidenceOf(const CentromereCues& cues, ChosenCandidate chosen)
@@ -66,5 +66,5 @@ TEST(CentromereConfidence, NothingToReadGivesZero)
     EXPECT_DOUBLE_EQ(confidenceOf(plain, {9, 1.0, 0.3, {}}), 0.0);       // past the profile
     EXPECT_DOUBLE_EQ(confidenceOf(plain, {-1, 1.0, 0.3, {}}), 0.0);
     EXPECT_DOUBLE_EQ(centromereConfidence(plain, {kMiddle, 1.0, 0.3, {}}, 0.0), 0.0);
-    EXPECT_DOUBLE_EQ(confidenceOf({{}, {}, {}, 0, -1, {}}, {0, 1.0, 0.3, {}}), 0.0);
+    EXPECT_DOUBLE_EQ(confidenceOf({{}, {}, {}, 0, -1, {}, {}, {}}, {0, 1.0, 0.3, {}}), 0.0);
 }

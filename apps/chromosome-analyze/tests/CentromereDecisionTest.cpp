@@ -33,19 +33,25 @@ TEST(CentromereDecision, TheCandidateWithTheStrongestEvidenceIsTaken)
     // of the half-width.
     constexpr double kHalfWidth = 4.0;
     const Case cases[] = {
-        {"second a pixel deeper", {{8, 7, 8, 8, 6, 8}, {}, {}, 1, 4, {}}, 4, "deeper dip"},
-        {"second shallower", {{8, 5, 8, 8, 6, 8}, {}, {}, 1, 4, {}}, 1, "combined profile"},
+        {"second a pixel deeper", {{8, 7, 8, 8, 6, 8}, {}, {}, 1, 4, {}, {}, {}}, 4, "deeper dip"},
+        {"second shallower", {{8, 5, 8, 8, 6, 8}, {}, {}, 1, 4, {}, {}, {}}, 1, "combined profile"},
         {"equal dips: the combined profile's lowest",
-         {{8, 6, 8, 8, 6, 8}, {1, 0, 1, 1, 0.5, 1}, {}, 1, 4, {}}, 1, "combined profile"},
+         {{8, 6, 8, 8, 6, 8}, {1, 0, 1, 1, 0.5, 1}, {}, 1, 4, {}, {}, {}}, 1, "combined profile"},
         {"sister chromatids apart at the deeper second",
-         {{8, 7, 8, 8, 6.5, 8}, {}, {0, 0, 0, 0, 1, 0}, 1, 4, {}}, 1, "combined profile"},
-        {"the same dips, no groove", {{8, 7, 8, 8, 6.5, 8}, {}, {}, 1, 4, {}}, 4, "deeper dip"},
+         {{8, 7, 8, 8, 6.5, 8}, {}, {0, 0, 0, 0, 1, 0}, 1, 4, {}, {}, {}}, 1, "combined profile"},
+        {"the same dips, no groove", {{8, 7, 8, 8, 6.5, 8}, {}, {}, 1, 4, {}, {}, {}}, 4, "deeper dip"},
         {"a band dim all across narrows the mask, not the ink",
-         {{8, 6, 8, 8, 6.5, 8}, {}, {}, 1, 4, {8, 8, 8, 8, 6.5, 8}}, 4, "deeper dip"},
+         {{8, 6, 8, 8, 6.5, 8}, {}, {}, 1, 4, {8, 8, 8, 8, 6.5, 8}, {}, {}}, 4, "deeper dip"},
         {"evidence widths not one per entry are not read",
-         {{8, 6, 8, 8, 6.5, 8}, {}, {}, 1, 4, {8, 8}}, 1, "combined profile"},
-        {"another dip far deeper", {{8, 7, 8, 8, 7.5, 8, 4, 8}, {}, {}, 1, 4, {}}, 6, "deepest dip"},
-        {"no width to read", {{8, 8, 8, 8, 8}, {}, {}, 1, 4, {}}, 1, "combined profile"},
+         {{8, 6, 8, 8, 6.5, 8}, {}, {}, 1, 4, {8, 8}, {}, {}}, 1, "combined profile"},
+        {"another dip far deeper", {{8, 7, 8, 8, 7.5, 8, 4, 8}, {}, {}, 1, 4, {}, {}, {}}, 6, "deepest dip"},
+        {"no width to read", {{8, 8, 8, 8, 8}, {}, {}, 1, 4, {}, {}, {}}, 1, "combined profile"},
+        {"the joined chromatids' stain on the midline breaks a tie",
+         {{8, 7, 8, 8, 7, 8}, {}, {}, 1, 4, {}, {0, 0, 0, 0, 1, 0}, {}}, 4, "deeper dip"},
+        {"the centreline bends at the shallower second",
+         {{8, 6.5, 8, 8, 7, 8}, {}, {}, 1, 4, {}, {}, {0, 0, 0, 0, 1, 0}}, 4, "deeper dip"},
+        {"ink and bends not one per entry are not read",
+         {{8, 7, 8, 8, 7, 8}, {}, {}, 1, 4, {}, {0, 5}, {0, 5}}, 1, "combined profile"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,7 +66,7 @@ TEST(CentromereDecision, TheCandidateWithTheStrongestEvidenceIsTaken)
 TEST(CentromereDecision, ConfidenceRisesWithTheConstrictionAndFallsWithARival)
 {
     const auto confidence = [](std::vector<double> widths, int first, int second) {
-        return decideCentromere({std::move(widths), {}, {}, first, second, {}}, 4.0).confidence;
+        return decideCentromere({std::move(widths), {}, {}, first, second, {}, {}, {}}, 4.0).confidence;
     };
     const double none = confidence({8, 8, 8, 8, 8}, 2, 0);
     const double shallow = confidence({8, 8, 7, 8, 8}, 2, 0);
@@ -74,6 +80,6 @@ TEST(CentromereDecision, ConfidenceRisesWithTheConstrictionAndFallsWithARival)
 
 TEST(CentromereDecision, WithoutAProfileTheLibrarysFirstStands)
 {
-    EXPECT_EQ(decideCentromere({{}, {}, {}, 0, 1, {}}, 4.0).entry, 0);
-    EXPECT_EQ(decideCentromere({{8, 6, 8}, {}, {}, 1, -1, {}}, 0.0).entry, 1); // no half-width to scale by
+    EXPECT_EQ(decideCentromere({{}, {}, {}, 0, 1, {}, {}, {}}, 4.0).entry, 0);
+    EXPECT_EQ(decideCentromere({{8, 6, 8}, {}, {}, 1, -1, {}, {}, {}}, 0.0).entry, 1); // no half-width to scale by
 }

@@ -42,10 +42,21 @@ TEST(MidlineGroove, ApartOnTheArmsJoinedAtTheCentromere)
     }
 }
 
+TEST(MidlineGroove, MidlineInkAgainstItsMedian)
+{
+    for (const bool brightOnDark : {true, false}) {
+        SCOPED_TRACE(brightOnDark ? "bright on dark" : "dark on light");
+        // 100 on the arms' midline, 200 where the chromatids are joined; the median is 100.
+        EXPECT_EQ(midlineInks(sisterChromatids(brightOnDark), {5, 11, 17}, brightOnDark),
+                  (std::vector<double>{0.0, 1.0, 0.0}));
+    }
+}
+
 TEST(MidlineGroove, NoRoomBesideTheMidlineReadsNoGroove)
 {
     ResampledChromosome straight = sisterChromatids(true);
     straight.centreColumn = 1;
     EXPECT_EQ(midlineGrooves(straight, {5, 11}, 4.0, true), (std::vector<double>{0.0, 0.0}));
     EXPECT_TRUE(midlineGrooves(straight, {}, 4.0, true).empty());
+    EXPECT_EQ(midlineInks(straight, {5, 11}, true), (std::vector<double>{0.0, 0.0}));
 }
