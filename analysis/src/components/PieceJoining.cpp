@@ -33,6 +33,9 @@ constexpr double kMaxTurn = 10.0 * CV_PI / 180.0;
 // A piece that runs on past both ends of the line where it meets another, by more than this share
 // of its width each way, is met on its side: a tip of another chromosome touches it there.
 constexpr double kSideOverhangShare = 0.5;
+// Two rounded tips that touch leave the outline dipping in at both ends of the contact by more
+// than this share of the narrower piece's width; a band or the centromere of one rod, less.
+constexpr double kTipNotchShare = 0.5;
 
 // Where the pieces meet: for each ordered pair (a, b), the pixels of piece a with a 4-neighbour
 // in piece b, in raster order. One pass over the labels for all pairs.
@@ -137,15 +140,47 @@ double overhangPast(const cv::Mat_<int>& labels, int label, cv::Rect box, const 
     return std::min(contactLow - low, high - contactHigh);
 }
 
-// Whether a cut ends both pieces, as a cut across one rod does: neither runs on past both ends of
-// the contact by more than kSideOverhangShare of its width. Where one does, another chromosome's
-// tip touches its side.
-bool cutEndsBoth(const cv::Mat_<int>& labels, const std::vector<cv::Rect>& boxes, const Contacts& contacts, int a,
+// How deep the outline of the pieces (`labels` not 0) dips in at `at`, a pixel on it: its
+// distance inside the convex hull of the pieces' pixels within `radius` of it.
+double notchDepthAt(const cv::Mat_<int>& labels, cv::Point at, double radius)
+{
+    const int reach = static_cast<int>(std::ceil(radius));
+    const cv::Rect near = cv::Rect(at.x - reach, at.y - reach, 2 * reach + 1, 2 * reach + 1) &
+                          cv::Rect(0, 0, labels.cols, labels.rows);
+    std::vector<cv::Point> inside;
+    for (int y = near.y; y < near.br().y; ++y)
+        for (int x = near.x; x < near.br().x; ++x)
+            if (labels(y, x) != 0 && std::hypot(x - at.x, y - at.y) <= radius)
+                inside.emplace_back(x, y);
+    std::vector<cv::Point> hull;
+    cv::convexHull(inside, hull);
+    return hull.size() < 3 ? 0.0 : std::max(0.0, cv::pointPolygonTest(hull, cv::Point2f(at), true));
+}
+
+// Whether the outline dips in at both ends of the contact by more than kTipNotchShare of the
+// narrower piece's width: two rounded tips touching. A bend dips in on its inner side only.
+bool tipsMeet(const cv::Mat_<int>& labels, const std::vector<cv::Point>& contact, double narrowerWidth)
+{
+    const cv::RotatedRect rect = cv::minAreaRect(contact);
+    const cv::Point2d direction = contactDirection(rect);
+    const auto along = [&](const cv::Point& point) { return (cv::Point2d(point) - cv::Point2d(rect.center)).dot(direction); };
+    const auto [first, last] = std::minmax_element(contact.begin(), contact.end(),
+                                                   [&](const cv::Point& p, const cv::Point& q) { return along(p) < along(q); });
+    const double limit = kTipNotchShare * narrowerWidth;
+    return notchDepthAt(labels, *first, narrowerWidth) > limit && notchDepthAt(labels, *last, narrowerWidth) > limit;
+}
+
+// Whether a cut lies as a cut across one rod does: it ends both pieces, neither running on past
+// both ends of the contact by more than kSideOverhangShare of its width (where one does, another
+// chromosome's tip touches its side), and the outline runs on past it rather than dipping in at
+// both its ends between two rounded tips.
+bool cutLiesAcrossOneRod(const cv::Mat_<int>& labels, const std::vector<cv::Rect>& boxes, const Contacts& contacts, int a,
                  double widthA, int b, double widthB)
 {
     const std::vector<cv::Point> contact = contactBetween(contacts, a, b);
     return overhangPast(labels, a, boxes[static_cast<std::size_t>(a)], contact) <= kSideOverhangShare * widthA &&
-           overhangPast(labels, b, boxes[static_cast<std::size_t>(b)], contact) <= kSideOverhangShare * widthB;
+           overhangPast(labels, b, boxes[static_cast<std::size_t>(b)], contact) <= kSideOverhangShare * widthB &&
+           !tipsMeet(labels, contact, std::min(widthA, widthB));
 }
 
 // What the joining reads of one piece on its own, measured once.
@@ -290,25 +325,25 @@ struct CutCues {
     bool runOn;   // the pieces run on in one line
     double widthA;
     double widthB;
-    std::function<bool()> endsBoth; // the cut ends both pieces (asked only where the rest would join)
+    std::function<bool()> acrossOneRod; // the cut lies as across one rod (asked only where the rest would join)
 };
 
 // Whether the cues say a cut of `kind` lies within one chromosome; `isOne` judges the two
 // together (true second when the cut is sure to lie within one). A cut across joins where the
 // stain carries across it or the pieces run on; a waist only where both hold and the arms either
 // side are as wide as each other (the centromere or a pale band of one rod, not two tips
-// touching); either only where the cut ends both pieces; a lengthwise cut only where the stain carries across and each piece is narrower
+// touching); either only where the cut lies as across one rod; a lengthwise cut only where the stain carries across and each piece is narrower
 // than the typical chromosome: sister chromatids parted along the rod, where two chromosomes
 // side by side are each as wide as one.
 bool cutWithinOne(CutKind kind, const CutCues& cues, double typicalWidth, const std::function<bool(bool)>& isOne)
 {
     switch (kind) {
     case CutKind::Across:
-        return (cues.carried || cues.runOn) && cues.endsBoth() && isOne(cues.carried && cues.runOn);
+        return (cues.carried || cues.runOn) && cues.acrossOneRod() && isOne(cues.carried && cues.runOn);
     case CutKind::Waist:
         return cues.carried && cues.runOn &&
                std::min(cues.widthA, cues.widthB) >= kWaistArmsWidthShare * std::max(cues.widthA, cues.widthB) &&
-               cues.endsBoth() && isOne(false);
+               cues.acrossOneRod() && isOne(false);
     case CutKind::Lengthwise:
         return cues.carried && std::max(cues.widthA, cues.widthB) < typicalWidth && isOne(false);
     }
@@ -377,7 +412,7 @@ std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const cv::Mat& in
                 continue;
             const CutCues cues{stainCarriesAcross(ink, contacts, measures, a, b),
                                continueEachOther(axes.of(a), axes.of(b)), widthA, widthB,
-                               [&] { return cutEndsBoth(labels, boxes, contacts, a, widthA, b, widthB); }};
+                               [&] { return cutLiesAcrossOneRod(labels, boxes, contacts, a, widthA, b, widthB); }};
             // The two together are only drawn when the cues leave them to be judged.
             const auto togetherIsOne = [&](bool sure) { return isOne(joinedMask(labels, parent, rootA, rootB), sure); };
             if (cutWithinOne(cutKindOf(span, widthA, widthB), cues, typicalWidth, togetherIsOne))
