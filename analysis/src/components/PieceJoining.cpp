@@ -11,6 +11,7 @@
 
 #include "UnionFind.hpp"
 #include "components/ComponentShape.hpp"
+#include "components/NotchDepth.hpp"
 
 namespace chromosome_analyze {
 
@@ -140,23 +141,6 @@ double overhangPast(const cv::Mat_<int>& labels, int label, cv::Rect box, const 
     return std::min(contactLow - low, high - contactHigh);
 }
 
-// How deep the outline of the pieces (`labels` not 0) dips in at `at`, a pixel on it: its
-// distance inside the convex hull of the pieces' pixels within `radius` of it.
-double notchDepthAt(const cv::Mat_<int>& labels, cv::Point at, double radius)
-{
-    const int reach = static_cast<int>(std::ceil(radius));
-    const cv::Rect near = cv::Rect(at.x - reach, at.y - reach, 2 * reach + 1, 2 * reach + 1) &
-                          cv::Rect(0, 0, labels.cols, labels.rows);
-    std::vector<cv::Point> inside;
-    for (int y = near.y; y < near.br().y; ++y)
-        for (int x = near.x; x < near.br().x; ++x)
-            if (labels(y, x) != 0 && std::hypot(x - at.x, y - at.y) <= radius)
-                inside.emplace_back(x, y);
-    std::vector<cv::Point> hull;
-    cv::convexHull(inside, hull);
-    return hull.size() < 3 ? 0.0 : std::max(0.0, cv::pointPolygonTest(hull, cv::Point2f(at), true));
-}
-
 // Whether the outline dips in at both ends of the contact by more than kTipNotchShare of the
 // narrower piece's width: two rounded tips touching. A bend dips in on its inner side only.
 bool tipsMeet(const cv::Mat_<int>& labels, const std::vector<cv::Point>& contact, double narrowerWidth)
@@ -166,8 +150,15 @@ bool tipsMeet(const cv::Mat_<int>& labels, const std::vector<cv::Point>& contact
     const auto along = [&](const cv::Point& point) { return (cv::Point2d(point) - cv::Point2d(rect.center)).dot(direction); };
     const auto [first, last] = std::minmax_element(contact.begin(), contact.end(),
                                                    [&](const cv::Point& p, const cv::Point& q) { return along(p) < along(q); });
+    // Read within a width of each end, not over the whole component.
+    const auto depthAt = [&](cv::Point at) {
+        const int reach = static_cast<int>(std::ceil(narrowerWidth));
+        const cv::Rect near = cv::Rect(at.x - reach, at.y - reach, 2 * reach + 1, 2 * reach + 1) &
+                              cv::Rect(0, 0, labels.cols, labels.rows);
+        return notchDepthAt(labels(near) != 0, at - near.tl(), narrowerWidth);
+    };
     const double limit = kTipNotchShare * narrowerWidth;
-    return notchDepthAt(labels, *first, narrowerWidth) > limit && notchDepthAt(labels, *last, narrowerWidth) > limit;
+    return depthAt(*first) > limit && depthAt(*last) > limit;
 }
 
 // Whether a cut lies as a cut across one rod does: it ends both pieces, neither running on past
