@@ -105,6 +105,46 @@ TEST(ComponentSplitting, ACutWhereTheStainDipsStaysCutUnlessThePiecesRunOn)
     EXPECT_EQ(joinCutsAcross(shortPair, shortPairStain, kWidth, [](const cv::Mat&, bool) { return true; }).size(), 2U);
 }
 
+TEST(ComponentSplitting, ACutAcrossJoinsOnlyWhereItEndsBothPieces)
+{
+    // A bar whose tip meets another bar: at the other's end, an L that one bent chromosome makes;
+    // in the middle of its side, a T that only two chromosomes make, however even the stain.
+    const struct {
+        const char* name;
+        int stemX;
+        std::size_t left;
+    } cases[] = {{"at the end: an L", 0, 1}, {"a little short of the end", 3, 1}, {"in the middle of the side: a T", 15, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cv::Mat_<int> labels(40, 40, 0);
+        labels(cv::Rect(c.stemX, 0, kWidth, 30)).setTo(1);
+        labels(cv::Rect(0, 30, 40, kWidth)).setTo(2);
+        const cv::Mat evenStain(labels.size(), CV_8UC1, cv::Scalar(200));
+        EXPECT_EQ(joinCutsAcross({labels, 2}, evenStain, kWidth, [](const cv::Mat&, bool) { return true; }).size(),
+                  c.left);
+    }
+}
+
+TEST(ComponentSplitting, ACutBetweenTwoRoundedTipsStaysCut)
+{
+    // Two rods meeting tip to tip, staggered: the outline dips in at both ends of the contact.
+    cv::Mat first = cv::Mat::zeros(50, 90, CV_8UC1);
+    cv::Mat second = first.clone();
+    cv::line(first, {8, 20}, {40, 20}, cv::Scalar(255), kWidth);
+    cv::line(second, {30, 31}, {80, 31}, cv::Scalar(255), kWidth);
+    cv::Mat_<int> labels(first.size(), 0);
+    labels.setTo(1, first);
+    labels.setTo(2, second & ~first);
+    const cv::Mat evenStain(labels.size(), CV_8UC1, cv::Scalar(200));
+    EXPECT_EQ(joinCutsAcross({labels, 2}, evenStain, kWidth, [](const cv::Mat&, bool) { return true; }).size(), 2U);
+    // One rod cut straight across: the outline runs on past the cut.
+    const PieceLabels across = barCutAcross(40);
+    EXPECT_EQ(joinCutsAcross(across, cv::Mat(across.labels.size(), CV_8UC1, cv::Scalar(200)), kWidth,
+                             [](const cv::Mat&, bool) { return true; })
+                  .size(),
+              1U);
+}
+
 namespace {
 
 // Two arms along one line, `armHeight` and kWidth high, 20 long, joined by a neck 4 long and

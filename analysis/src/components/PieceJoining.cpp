@@ -11,6 +11,7 @@
 
 #include "UnionFind.hpp"
 #include "components/ComponentShape.hpp"
+#include "components/NotchDepth.hpp"
 
 namespace chromosome_analyze {
 
@@ -30,6 +31,12 @@ constexpr double kMinElongation = 2.0;
 // A long axis less than this far (radians, 10 degrees) from the line between two pieces' centres
 // runs on along it.
 constexpr double kMaxTurn = 10.0 * CV_PI / 180.0;
+// A piece that runs on past both ends of the line where it meets another, by more than this share
+// of its width each way, is met on its side: a tip of another chromosome touches it there.
+constexpr double kSideOverhangShare = 0.5;
+// Two rounded tips that touch leave the outline dipping in at both ends of the contact by more
+// than this share of the narrower piece's width; a band or the centromere of one rod, less.
+constexpr double kTipNotchShare = 0.5;
 
 // Where the pieces meet: for each ordered pair (a, b), the pixels of piece a with a 4-neighbour
 // in piece b, in raster order. One pass over the labels for all pairs.
@@ -75,6 +82,96 @@ double contactSpan(const std::vector<cv::Point>& contact)
         return 0.0;
     const cv::Size2f extent = cv::minAreaRect(contact).size;
     return std::max(extent.width, extent.height) + 1.0;
+}
+
+// The contact between two pieces, pixels of both sides.
+std::vector<cv::Point> contactBetween(const Contacts& contacts, int a, int b)
+{
+    std::vector<cv::Point> both = contactOf(contacts, a, b);
+    const std::vector<cv::Point>& other = contactOf(contacts, b, a);
+    both.insert(both.end(), other.begin(), other.end());
+    return both;
+}
+
+// The unit direction along the longer side of the contact's smallest enclosing rectangle.
+cv::Point2d contactDirection(const cv::RotatedRect& rect)
+{
+    std::array<cv::Point2f, 4> corners;
+    rect.points(corners.data());
+    const cv::Point2d first = corners[1] - corners[0];
+    const cv::Point2d second = corners[2] - corners[1];
+    const cv::Point2d along = cv::norm(first) >= cv::norm(second) ? first : second;
+    const double length = cv::norm(along);
+    return length > 0.0 ? along / length : cv::Point2d(1.0, 0.0);
+}
+
+// The range of `points` projected on `direction` from `origin`.
+std::pair<double, double> projectedRange(const std::vector<cv::Point>& points, cv::Point2d origin, cv::Point2d direction)
+{
+    double low = 0.0;
+    double high = 0.0;
+    bool first = true;
+    for (const cv::Point& point : points) {
+        const double at = (cv::Point2d(point) - origin).dot(direction);
+        low = first ? at : std::min(low, at);
+        high = first ? at : std::max(high, at);
+        first = false;
+    }
+    return {low, high};
+}
+
+// How far the piece `label` runs on past the contact along its line, the lesser of the two ways.
+double overhangPast(const cv::Mat_<int>& labels, int label, cv::Rect box, const std::vector<cv::Point>& contact)
+{
+    const cv::RotatedRect rect = cv::minAreaRect(contact);
+    const cv::Point2d centre = rect.center;
+    const cv::Point2d direction = contactDirection(rect);
+    const auto [contactLow, contactHigh] = projectedRange(contact, centre, direction);
+    double low = contactLow;
+    double high = contactHigh;
+    for (int y = box.y; y < box.y + box.height; ++y) {
+        const int* row = labels[y];
+        for (int x = box.x; x < box.x + box.width; ++x)
+            if (row[x] == label) {
+                const double at = (cv::Point2d(x, y) - centre).dot(direction);
+                low = std::min(low, at);
+                high = std::max(high, at);
+            }
+    }
+    return std::min(contactLow - low, high - contactHigh);
+}
+
+// Whether the outline dips in at both ends of the contact by more than kTipNotchShare of the
+// narrower piece's width: two rounded tips touching. A bend dips in on its inner side only.
+bool tipsMeet(const cv::Mat_<int>& labels, const std::vector<cv::Point>& contact, double narrowerWidth)
+{
+    const cv::RotatedRect rect = cv::minAreaRect(contact);
+    const cv::Point2d direction = contactDirection(rect);
+    const auto along = [&](const cv::Point& point) { return (cv::Point2d(point) - cv::Point2d(rect.center)).dot(direction); };
+    const auto [first, last] = std::minmax_element(contact.begin(), contact.end(),
+                                                   [&](const cv::Point& p, const cv::Point& q) { return along(p) < along(q); });
+    // Read within a width of each end, not over the whole component.
+    const auto depthAt = [&](cv::Point at) {
+        const int reach = static_cast<int>(std::ceil(narrowerWidth));
+        const cv::Rect near = cv::Rect(at.x - reach, at.y - reach, 2 * reach + 1, 2 * reach + 1) &
+                              cv::Rect(0, 0, labels.cols, labels.rows);
+        return notchDepthAt(labels(near) != 0, at - near.tl(), narrowerWidth);
+    };
+    const double limit = kTipNotchShare * narrowerWidth;
+    return depthAt(*first) > limit && depthAt(*last) > limit;
+}
+
+// Whether a cut lies as a cut across one rod does: it ends both pieces, neither running on past
+// both ends of the contact by more than kSideOverhangShare of its width (where one does, another
+// chromosome's tip touches its side), and the outline runs on past it rather than dipping in at
+// both its ends between two rounded tips.
+bool cutLiesAcrossOneRod(const cv::Mat_<int>& labels, const std::vector<cv::Rect>& boxes, const Contacts& contacts, int a,
+                 double widthA, int b, double widthB)
+{
+    const std::vector<cv::Point> contact = contactBetween(contacts, a, b);
+    return overhangPast(labels, a, boxes[static_cast<std::size_t>(a)], contact) <= kSideOverhangShare * widthA &&
+           overhangPast(labels, b, boxes[static_cast<std::size_t>(b)], contact) <= kSideOverhangShare * widthB &&
+           !tipsMeet(labels, contact, std::min(widthA, widthB));
 }
 
 // What the joining reads of one piece on its own, measured once.
@@ -219,24 +316,25 @@ struct CutCues {
     bool runOn;   // the pieces run on in one line
     double widthA;
     double widthB;
+    std::function<bool()> acrossOneRod; // the cut lies as across one rod (asked only where the rest would join)
 };
 
 // Whether the cues say a cut of `kind` lies within one chromosome; `isOne` judges the two
 // together (true second when the cut is sure to lie within one). A cut across joins where the
 // stain carries across it or the pieces run on; a waist only where both hold and the arms either
 // side are as wide as each other (the centromere or a pale band of one rod, not two tips
-// touching); a lengthwise cut only where the stain carries across and each piece is narrower
+// touching); either only where the cut lies as across one rod; a lengthwise cut only where the stain carries across and each piece is narrower
 // than the typical chromosome: sister chromatids parted along the rod, where two chromosomes
 // side by side are each as wide as one.
 bool cutWithinOne(CutKind kind, const CutCues& cues, double typicalWidth, const std::function<bool(bool)>& isOne)
 {
     switch (kind) {
     case CutKind::Across:
-        return (cues.carried || cues.runOn) && isOne(cues.carried && cues.runOn);
+        return (cues.carried || cues.runOn) && cues.acrossOneRod() && isOne(cues.carried && cues.runOn);
     case CutKind::Waist:
         return cues.carried && cues.runOn &&
                std::min(cues.widthA, cues.widthB) >= kWaistArmsWidthShare * std::max(cues.widthA, cues.widthB) &&
-               isOne(false);
+               cues.acrossOneRod() && isOne(false);
     case CutKind::Lengthwise:
         return cues.carried && std::max(cues.widthA, cues.widthB) < typicalWidth && isOne(false);
     }
@@ -304,7 +402,8 @@ std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const cv::Mat& in
             if (rootA == rootB)
                 continue;
             const CutCues cues{stainCarriesAcross(ink, contacts, measures, a, b),
-                               continueEachOther(axes.of(a), axes.of(b)), widthA, widthB};
+                               continueEachOther(axes.of(a), axes.of(b)), widthA, widthB,
+                               [&] { return cutLiesAcrossOneRod(labels, boxes, contacts, a, widthA, b, widthB); }};
             // The two together are only drawn when the cues leave them to be judged.
             const auto togetherIsOne = [&](bool sure) { return isOne(joinedMask(labels, parent, rootA, rootB), sure); };
             if (cutWithinOne(cutKindOf(span, widthA, widthB), cues, typicalWidth, togetherIsOne))

@@ -14,7 +14,9 @@ namespace chromosome_analyze {
 /// is sure to lie within one) for one chromosome. A cut straight across, about as long as the
 /// pieces are wide, joins where the stain of `ink` (bbox-sized, chromosomes bright) across it is
 /// no paler than the palest in the pieces' cores or the pieces run on in one line; a shorter cut
-/// (a narrow waist) where both hold and the pieces are about as wide; a longer one (along the
+/// (a narrow waist) where both hold and the pieces are about as wide; either only where it lies
+/// as across one rod (neither piece runs on past both its ends, a tip touching a side; the outline
+/// does not dip in at both its ends, two rounded tips touching); a longer one (along the
 /// pieces) where the stain carries across and both are narrower than `typicalWidth`. Bbox-sized
 /// masks (255 inside), one per piece left.
 std::vector<cv::Mat> joinCutsAcross(const PieceLabels& pieces, const cv::Mat& ink, double typicalWidth,

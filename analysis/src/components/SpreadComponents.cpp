@@ -10,6 +10,7 @@
 #include "components/ComponentShape.hpp"
 #include "components/ComponentSplitting.hpp"
 #include "components/PieceJoining.hpp"
+#include "components/PinchSplitting.hpp"
 #include "components/RoundBlob.hpp"
 
 namespace chromosome_analyze {
@@ -256,6 +257,33 @@ std::vector<ComponentFrame> splitCandidates(const GreyImage& image, std::vector<
     return pieces;
 }
 
+// The pieces with each chromosome of a spread that two rounded tips pinch in two cut there: two
+// chromosomes touching tip to tip with no dip of stain between them. Each part is at least a small
+// chromosome's core.
+std::vector<ComponentFrame> cutAtPinches(std::vector<ComponentFrame> pieces, const SpreadScale& scale)
+{
+    if (!isSpread(pieces))
+        return pieces;
+    std::vector<ComponentFrame> cut;
+    cut.reserve(pieces.size());
+    for (ComponentFrame& piece : pieces) {
+        const std::vector<cv::Mat> parts =
+            piece.component().kind == ComponentKind::Chromosome
+                ? splitAtPinch(piece.mask(), 2.0 * piece.shape().halfWidth, kHeapCoreShare * scale.area)
+                : std::vector<cv::Mat>{};
+        if (parts.size() < 2) {
+            cut.push_back(std::move(piece));
+            continue;
+        }
+        for (const cv::Mat& part : parts) {
+            ComponentFrame frame(componentFromMask(part, piece.origin(), 0));
+            frame.setKind(classifyPiece(frame, scale));
+            cut.push_back(std::move(frame));
+        }
+    }
+    return cut;
+}
+
 double backgroundArea(const std::vector<ComponentFrame>& pieces)
 {
     double area = 0.0;
@@ -281,12 +309,12 @@ std::vector<ComponentFrame> spreadComponents(const cv::Mat& grey, bool brightOnD
     // Where they outnumbered the heaps' pieces too, they are left out.
     const SpreadScale scale = typicalScale(pieces, cores ? *cores : SpreadScale{});
     const bool separated = backgroundArea(pieces) < kUnseparatedShare * frame.area();
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        ComponentFrame& piece = pieces[i];
+    for (ComponentFrame& piece : pieces)
         if (piece.component().kind == ComponentKind::Chromosome)
             piece.setKind(separated ? classifyPiece(piece, scale) : ComponentKind::Debris);
-        piece.setId(static_cast<int>(i) + 1);
-    }
+    pieces = cutAtPinches(std::move(pieces), scale);
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        pieces[i].setId(static_cast<int>(i) + 1);
     return pieces;
 }
 

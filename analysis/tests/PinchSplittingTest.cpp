@@ -1,0 +1,66 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+#include "components/PinchSplitting.hpp"
+
+using namespace chromosome_analyze;
+
+namespace {
+
+constexpr int kRodWidth = 10;
+constexpr double kMinPartArea = 50.0;
+
+// A rod from x = 8 to x = 40 and one from `secondStart` to 85, along y = 20, drawn with round tips.
+cv::Mat twoRods(int secondStart)
+{
+    cv::Mat mask = cv::Mat::zeros(40, 100, CV_8UC1);
+    cv::line(mask, {8, 20}, {40, 20}, cv::Scalar(255), kRodWidth);
+    cv::line(mask, {secondStart, 20}, {85, 20}, cv::Scalar(255), kRodWidth);
+    return mask;
+}
+
+// One rod with a shallow waist, as a centromere narrows it.
+cv::Mat rodWithAWaist()
+{
+    cv::Mat mask = cv::Mat::zeros(40, 100, CV_8UC1);
+    cv::line(mask, {8, 20}, {85, 20}, cv::Scalar(255), kRodWidth + 2);
+    cv::circle(mask, {46, 13}, 3, cv::Scalar(0), -1);
+    cv::circle(mask, {46, 27}, 3, cv::Scalar(0), -1);
+    return mask;
+}
+
+} // namespace
+
+TEST(PinchSplitting, TwoRoundedTipsTouchingAreCutAndOneRodIsNot)
+{
+    const struct {
+        const char* name;
+        cv::Mat mask;
+        std::size_t parts;
+    } cases[] = {
+        {"two rods tip to tip", twoRods(51), 2},
+        {"one straight rod", twoRods(40), 1},
+        {"one rod narrowed at its centromere", rodWithAWaist(), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<cv::Mat> parts = splitAtPinch(c.mask, kRodWidth, kMinPartArea);
+        ASSERT_EQ(parts.size(), c.parts);
+        if (c.parts < 2)
+            continue;
+        // Each rod is one part, and the parts keep the mask's pixels, apart at most from the cut.
+        EXPECT_EQ(cv::countNonZero(parts[0] & parts[1]), 0);
+        EXPECT_LE(cv::countNonZero(c.mask) - cv::countNonZero(parts[0] | parts[1]), 3);
+        for (const cv::Mat& part : parts)
+            EXPECT_GT(cv::countNonZero(part), 0.4 * cv::countNonZero(c.mask));
+    }
+}
+
+TEST(PinchSplitting, NoPartSmallerThanTheLeast)
+{
+    // A pinch that would leave a part under the least area leaves the mask whole.
+    const cv::Mat mask = twoRods(51);
+    EXPECT_EQ(splitAtPinch(mask, kRodWidth, static_cast<double>(cv::countNonZero(mask))).size(), 1U);
+}
