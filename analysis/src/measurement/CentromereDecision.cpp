@@ -18,8 +18,9 @@ namespace {
 constexpr double kNarrowingWeight = 0.5;
 constexpr double kCombinedWeight = 0.5;
 constexpr double kGrooveWeight = 0.25;
-// Where they are read (bright chromosomes): the midline holds the most stain where the sister
-// chromatids are joined, and a chromosome bends at its centromere as at a hinge. Both are small
+// Where they are read (the ink on bright chromosomes, the bend on all): the midline holds the
+// most stain where the sister chromatids are joined, and a chromosome bends at its centromere as
+// at a hinge. Both are small
 // beside the width's evidence: they break its near ties; a bend of a radian beyond a gentle
 // curve counts as a quarter of a half-width of depth.
 constexpr double kMidlineInkWeight = 0.1;

@@ -128,10 +128,10 @@ CentromereCues cuesOf(const CrossSections& sections, const ResampledChromosome& 
     std::vector<double> evidenceWidths =
         sampledAll && brightOnDark ? inkWidths(straight, sampled, halfWidth, brightOnDark) : std::vector<double>{};
     // There too the midline's ink follows the amount of DNA; a dark chromosome's grey follows its
-    // bands. The bend is read beside it: on brightfield it costs more right centromeres than it gives.
-    const bool readBeside = sampledAll && brightOnDark;
-    std::vector<double> inks = readBeside ? midlineInks(straight, sampled, brightOnDark) : std::vector<double>{};
-    std::vector<double> bends = readBeside ? centrelineBends(straight, sampled, halfWidth) : std::vector<double>{};
+    // bands. The centreline's bend follows the shape alone, so it is read on both.
+    const bool readInk = sampledAll && brightOnDark;
+    std::vector<double> inks = readInk ? midlineInks(straight, sampled, brightOnDark) : std::vector<double>{};
+    std::vector<double> bends = sampledAll ? centrelineBends(straight, sampled, halfWidth) : std::vector<double>{};
     return {sections.widths,      sections.combined,         std::move(grooves),
             sections.firstEntry, sections.secondEntry,     std::move(evidenceWidths),
             std::move(inks),     std::move(bends)};
