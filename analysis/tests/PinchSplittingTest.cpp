@@ -31,6 +31,36 @@ cv::Mat rodWithAWaist()
     return mask;
 }
 
+// A rod along y = 20 from x = 8 to 85 and a second one standing on its side at x = 46, its tip
+// touching: a T. The second is wider than the first, so that the corners beside its tip lie
+// further apart than two rounded tips touching do.
+cv::Mat tipAgainstSide()
+{
+    cv::Mat mask = cv::Mat::zeros(70, 100, CV_8UC1);
+    cv::rectangle(mask, {8, 15}, {85, 24}, cv::Scalar(255), cv::FILLED);
+    cv::rectangle(mask, {40, 25}, {52, 64}, cv::Scalar(255), cv::FILLED);
+    return mask;
+}
+
+// One rod bent at a right angle, an L: a single notch on the inner side.
+cv::Mat bentRod()
+{
+    cv::Mat mask = cv::Mat::zeros(70, 100, CV_8UC1);
+    cv::rectangle(mask, {8, 15}, {52, 24}, cv::Scalar(255), cv::FILLED);
+    cv::rectangle(mask, {40, 25}, {52, 64}, cv::Scalar(255), cv::FILLED);
+    return mask;
+}
+
+// A rod with a short stub on its side, as a halo's bulge or a chromatid lying apart: it does not
+// reach away as a chromosome does.
+cv::Mat rodWithAStub()
+{
+    cv::Mat mask = cv::Mat::zeros(70, 100, CV_8UC1);
+    cv::rectangle(mask, {8, 15}, {85, 24}, cv::Scalar(255), cv::FILLED);
+    cv::rectangle(mask, {40, 25}, {52, 34}, cv::Scalar(255), cv::FILLED);
+    return mask;
+}
+
 } // namespace
 
 TEST(PinchSplitting, TwoRoundedTipsTouchingAreCutAndOneRodIsNot)
@@ -43,6 +73,9 @@ TEST(PinchSplitting, TwoRoundedTipsTouchingAreCutAndOneRodIsNot)
         {"two rods tip to tip", twoRods(51), 2},
         {"one straight rod", twoRods(40), 1},
         {"one rod narrowed at its centromere", rodWithAWaist(), 1},
+        {"a tip against another's side", tipAgainstSide(), 2},
+        {"one rod bent at a right angle", bentRod(), 1},
+        {"a rod with a short stub on its side", rodWithAStub(), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,7 +87,7 @@ TEST(PinchSplitting, TwoRoundedTipsTouchingAreCutAndOneRodIsNot)
         EXPECT_EQ(cv::countNonZero(parts[0] & parts[1]), 0);
         EXPECT_LE(cv::countNonZero(c.mask) - cv::countNonZero(parts[0] | parts[1]), 3);
         for (const cv::Mat& part : parts)
-            EXPECT_GT(cv::countNonZero(part), 0.4 * cv::countNonZero(c.mask));
+            EXPECT_GT(cv::countNonZero(part), 0.3 * cv::countNonZero(c.mask));
     }
 }
 

@@ -22,6 +22,17 @@ constexpr double kCandidateDepthShare = 0.2;
 // Two tips touching meet along at most about a width; further apart the notches face each other
 // across a chromosome's length.
 constexpr double kMaxCutWidths = 1.0;
+// Where one chromosome's tip meets another's side, the two corners beside the tip lie as far
+// apart as the tip is wide, the blur rounding them a little wider.
+constexpr double kMaxTeeCutWidths = 1.4;
+// A piece runs on past an end of the cut by more than this share of the width: the side of the
+// chromosome the tip touches. A cut across one rod, or at a waist, ends both parts.
+constexpr double kSideOverhangShare = 0.5;
+// The corners beside a tip are blurred rounder than the notches between two rounded tips.
+constexpr double kTeeDepthShare = 0.3;
+// The chromosome whose tip touches the side reaches away from it at least twice as far as it is
+// wide; a chromatid or a halo's bulge beside a rod reaches less.
+constexpr double kMinTipReach = 2.0;
 constexpr double kFixedPointScale = 256.0;
 
 // The outline's notches below its convex hull deeper than kCandidateDepthShare widths.
@@ -56,21 +67,23 @@ bool lineInside(const cv::Mat& mask, cv::Point a, cv::Point b)
     return true;
 }
 
-// The deepest pair of notches facing each other across less than kMaxCutWidths widths, both
-// deeper than kPinchDepthShare widths; none when there is no such pair.
-std::optional<std::pair<cv::Point, cv::Point>> pinchOf(const cv::Mat& mask, double width)
+// The deepest pair of notches facing each other across at most `maxWidths` widths, both deeper
+// than `depthShare` widths, that `accept` takes; none when there is no such pair.
+template <typename Accept>
+std::optional<std::pair<cv::Point, cv::Point>> pinchOf(const cv::Mat& mask, double width, double maxWidths,
+                                                       const Accept& accept, double depthShare = kPinchDepthShare)
 {
     const std::vector<cv::Point> notches = notchesOf(mask, width);
     std::optional<std::pair<cv::Point, cv::Point>> best;
-    double bestDepth = kPinchDepthShare * width;
+    double bestDepth = depthShare * width;
     for (std::size_t i = 0; i < notches.size(); ++i)
         for (std::size_t j = i + 1; j < notches.size(); ++j) {
             const cv::Point a = notches[i];
             const cv::Point b = notches[j];
-            if (cv::norm(a - b) > kMaxCutWidths * width || !lineInside(mask, a, b))
+            if (cv::norm(a - b) > maxWidths * width || !lineInside(mask, a, b))
                 continue;
             const double depth = std::min(notchDepthAt(mask, a, width), notchDepthAt(mask, b, width));
-            if (depth > bestDepth) {
+            if (depth > bestDepth && accept(a, b)) {
                 bestDepth = depth;
                 best = std::make_pair(a, b);
             }
@@ -118,19 +131,81 @@ bool forks(const cv::Mat& part, double width)
     });
 }
 
+// How far `part` runs on past the cut from `a` to `b` along its line, the lesser of the two ways.
+double overhangPast(const cv::Mat& part, cv::Point a, cv::Point b)
+{
+    const cv::Point2d along = cv::Point2d(b - a) / std::max(1.0, cv::norm(b - a));
+    const double length = (cv::Point2d(b - a)).dot(along);
+    double low = 0.0;
+    double high = length;
+    std::vector<cv::Point> pixels;
+    cv::findNonZero(part, pixels);
+    for (const cv::Point& pixel : pixels) {
+        const double at = cv::Point2d(pixel - a).dot(along);
+        low = std::min(low, at);
+        high = std::max(high, at);
+    }
+    return std::min(-low, high - length);
+}
+
+// How far `part` reaches away from the line through `a` and `b`, over the cut's length.
+double reachOverCut(const cv::Mat& part, cv::Point a, cv::Point b)
+{
+    const double length = std::max(1.0, cv::norm(b - a));
+    const cv::Point2d across = cv::Point2d(-(b - a).y, (b - a).x) / length;
+    std::vector<cv::Point> pixels;
+    cv::findNonZero(part, pixels);
+    double reach = 0.0;
+    for (const cv::Point& pixel : pixels)
+        reach = std::max(reach, std::abs(cv::Point2d(pixel - a).dot(across)));
+    return reach / length;
+}
+
+// Whether the cut from `a` to `b` lies where one chromosome's tip meets another's side: one part
+// runs on past both its ends (the side), the other ends at it (the tip) and reaches away from it
+// as a chromosome does. A waist or a bend of one rod ends both parts.
+bool tipMeetsSide(const cv::Mat& mask, cv::Point a, cv::Point b, double width)
+{
+    const std::vector<cv::Mat> parts = partsAcross(mask, a, b);
+    if (parts.size() != 2)
+        return false;
+    const double limit = kSideOverhangShare * width;
+    const bool firstRunsOn = overhangPast(parts[0], a, b) > limit;
+    const bool secondRunsOn = overhangPast(parts[1], a, b) > limit;
+    if (firstRunsOn == secondRunsOn)
+        return false;
+    return reachOverCut(firstRunsOn ? parts[1] : parts[0], a, b) >= kMinTipReach;
+}
+
+// The two parts across the cut from `a` to `b`, when each is at least `minPartArea` pixels and
+// neither forks; empty otherwise.
+std::vector<cv::Mat> wholePartsAcross(const cv::Mat& mask, cv::Point a, cv::Point b, double width, double minPartArea)
+{
+    std::vector<cv::Mat> parts = partsAcross(mask, a, b);
+    if (parts.size() != 2 || std::any_of(parts.begin(), parts.end(), [&](const cv::Mat& part) {
+            return cv::countNonZero(part) < minPartArea || forks(part, width);
+        }))
+        return {};
+    return parts;
+}
+
 } // namespace
 
 std::vector<cv::Mat> splitAtPinch(const cv::Mat& mask, double width, double minPartArea)
 {
-    const auto pinch = pinchOf(mask, width);
-    if (!pinch)
-        return {mask};
-    std::vector<cv::Mat> parts = partsAcross(mask, pinch->first, pinch->second);
-    if (parts.size() != 2 || std::any_of(parts.begin(), parts.end(), [&](const cv::Mat& part) {
-            return cv::countNonZero(part) < minPartArea || forks(part, width);
-        }))
-        return {mask};
-    return parts;
+    const auto anyPair = [](cv::Point, cv::Point) { return true; };
+    if (const auto pinch = pinchOf(mask, width, kMaxCutWidths, anyPair)) {
+        std::vector<cv::Mat> parts = wholePartsAcross(mask, pinch->first, pinch->second, width, minPartArea);
+        if (!parts.empty())
+            return parts;
+    }
+    const auto tee = [&](cv::Point a, cv::Point b) { return tipMeetsSide(mask, a, b, width); };
+    if (const auto pinch = pinchOf(mask, width, kMaxTeeCutWidths, tee, kTeeDepthShare)) {
+        std::vector<cv::Mat> parts = wholePartsAcross(mask, pinch->first, pinch->second, width, minPartArea);
+        if (!parts.empty())
+            return parts;
+    }
+    return {mask};
 }
 
 } // namespace chromosome_analyze
