@@ -67,13 +67,13 @@ bool lineInside(const cv::Mat& mask, cv::Point a, cv::Point b)
     return true;
 }
 
-// The deepest pair of notches facing each other across at most `maxWidths` widths, both deeper
+// The deepest pair of `notches` facing each other across at most `maxWidths` widths, both deeper
 // than `depthShare` widths, that `accept` takes; none when there is no such pair.
 template <typename Accept>
-std::optional<std::pair<cv::Point, cv::Point>> pinchOf(const cv::Mat& mask, double width, double maxWidths,
-                                                       const Accept& accept, double depthShare = kPinchDepthShare)
+std::optional<std::pair<cv::Point, cv::Point>> pinchOf(const cv::Mat& mask, const std::vector<cv::Point>& notches,
+                                                       double width, double maxWidths, const Accept& accept,
+                                                       double depthShare = kPinchDepthShare)
 {
-    const std::vector<cv::Point> notches = notchesOf(mask, width);
     std::optional<std::pair<cv::Point, cv::Point>> best;
     double bestDepth = depthShare * width;
     for (std::size_t i = 0; i < notches.size(); ++i)
@@ -193,14 +193,15 @@ std::vector<cv::Mat> wholePartsAcross(const cv::Mat& mask, cv::Point a, cv::Poin
 
 std::vector<cv::Mat> splitAtPinch(const cv::Mat& mask, double width, double minPartArea)
 {
+    const std::vector<cv::Point> notches = notchesOf(mask, width);
     const auto anyPair = [](cv::Point, cv::Point) { return true; };
-    if (const auto pinch = pinchOf(mask, width, kMaxCutWidths, anyPair)) {
+    if (const auto pinch = pinchOf(mask, notches, width, kMaxCutWidths, anyPair)) {
         std::vector<cv::Mat> parts = wholePartsAcross(mask, pinch->first, pinch->second, width, minPartArea);
         if (!parts.empty())
             return parts;
     }
     const auto tee = [&](cv::Point a, cv::Point b) { return tipMeetsSide(mask, a, b, width); };
-    if (const auto pinch = pinchOf(mask, width, kMaxTeeCutWidths, tee, kTeeDepthShare)) {
+    if (const auto pinch = pinchOf(mask, notches, width, kMaxTeeCutWidths, tee, kTeeDepthShare)) {
         std::vector<cv::Mat> parts = wholePartsAcross(mask, pinch->first, pinch->second, width, minPartArea);
         if (!parts.empty())
             return parts;
