@@ -49,7 +49,13 @@ std::vector<cv::Point> notchesOf(const cv::Mat& mask, double width)
     if (outline.size() < 4 || hull.size() < 3)
         return {};
     std::vector<cv::Vec4i> defects;
-    cv::convexityDefects(outline, hull, defects);
+    try {
+        cv::convexityDefects(outline, hull, defects);
+    } catch (const cv::Exception&) {
+        // An outline that crosses itself (a part one pixel wide traced out and back) has no
+        // hull order to read notches along; such a piece is left whole.
+        return {};
+    }
     std::vector<cv::Point> notches;
     for (const cv::Vec4i& defect : defects)
         if (defect[3] / kFixedPointScale >= kCandidateDepthShare * width)
