@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include <opencv2/imgproc.hpp>
@@ -12,6 +13,7 @@
 #include "UnionFind.hpp"
 #include "components/ComponentShape.hpp"
 #include "components/NotchDepth.hpp"
+#include "components/ProjectedRange.hpp"
 
 namespace chromosome_analyze {
 
@@ -93,61 +95,54 @@ std::vector<cv::Point> contactBetween(const Contacts& contacts, int a, int b)
     return both;
 }
 
-// The unit direction along the longer side of the contact's smallest enclosing rectangle.
-cv::Point2d contactDirection(const cv::RotatedRect& rect)
+// The line two pieces meet along: the long side of the contact's smallest enclosing rectangle,
+// through its centre, and the contact's extent along it.
+struct ContactLine {
+    cv::Point2d centre;
+    cv::Point2d direction; // unit
+    double low = 0.0;
+    double high = 0.0;
+};
+
+ContactLine contactLineOf(const std::vector<cv::Point>& contact)
 {
+    const cv::RotatedRect rect = cv::minAreaRect(contact);
     std::array<cv::Point2f, 4> corners;
     rect.points(corners.data());
     const cv::Point2d first = corners[1] - corners[0];
     const cv::Point2d second = corners[2] - corners[1];
     const cv::Point2d along = cv::norm(first) >= cv::norm(second) ? first : second;
     const double length = cv::norm(along);
-    return length > 0.0 ? along / length : cv::Point2d(1.0, 0.0);
-}
-
-// The range of `points` projected on `direction` from `origin`.
-std::pair<double, double> projectedRange(const std::vector<cv::Point>& points, cv::Point2d origin, cv::Point2d direction)
-{
-    double low = 0.0;
-    double high = 0.0;
-    bool first = true;
-    for (const cv::Point& point : points) {
-        const double at = (cv::Point2d(point) - origin).dot(direction);
-        low = first ? at : std::min(low, at);
-        high = first ? at : std::max(high, at);
-        first = false;
-    }
-    return {low, high};
+    ContactLine line;
+    line.centre = rect.center;
+    line.direction = length > 0.0 ? along / length : cv::Point2d(1.0, 0.0);
+    std::tie(line.low, line.high) = projectedRange(contact, line.centre, line.direction);
+    return line;
 }
 
 // How far the piece `label` runs on past the contact along its line, the lesser of the two ways.
-double overhangPast(const cv::Mat_<int>& labels, int label, cv::Rect box, const std::vector<cv::Point>& contact)
+double overhangPast(const cv::Mat_<int>& labels, int label, cv::Rect box, const ContactLine& line)
 {
-    const cv::RotatedRect rect = cv::minAreaRect(contact);
-    const cv::Point2d centre = rect.center;
-    const cv::Point2d direction = contactDirection(rect);
-    const auto [contactLow, contactHigh] = projectedRange(contact, centre, direction);
-    double low = contactLow;
-    double high = contactHigh;
+    double low = line.low;
+    double high = line.high;
     for (int y = box.y; y < box.y + box.height; ++y) {
         const int* row = labels[y];
         for (int x = box.x; x < box.x + box.width; ++x)
             if (row[x] == label) {
-                const double at = (cv::Point2d(x, y) - centre).dot(direction);
+                const double at = (cv::Point2d(x, y) - line.centre).dot(line.direction);
                 low = std::min(low, at);
                 high = std::max(high, at);
             }
     }
-    return std::min(contactLow - low, high - contactHigh);
+    return std::min(line.low - low, high - line.high);
 }
 
 // Whether the outline dips in at both ends of the contact by more than kTipNotchShare of the
 // narrower piece's width: two rounded tips touching. A bend dips in on its inner side only.
-bool tipsMeet(const cv::Mat_<int>& labels, const std::vector<cv::Point>& contact, double narrowerWidth)
+bool tipsMeet(const cv::Mat_<int>& labels, const std::vector<cv::Point>& contact, const ContactLine& line,
+              double narrowerWidth)
 {
-    const cv::RotatedRect rect = cv::minAreaRect(contact);
-    const cv::Point2d direction = contactDirection(rect);
-    const auto along = [&](const cv::Point& point) { return (cv::Point2d(point) - cv::Point2d(rect.center)).dot(direction); };
+    const auto along = [&](const cv::Point& point) { return (cv::Point2d(point) - line.centre).dot(line.direction); };
     const auto [first, last] = std::minmax_element(contact.begin(), contact.end(),
                                                    [&](const cv::Point& p, const cv::Point& q) { return along(p) < along(q); });
     // Read within a width of each end, not over the whole component.
@@ -169,9 +164,10 @@ bool cutLiesAcrossOneRod(const cv::Mat_<int>& labels, const std::vector<cv::Rect
                  double widthA, int b, double widthB)
 {
     const std::vector<cv::Point> contact = contactBetween(contacts, a, b);
-    return overhangPast(labels, a, boxes[static_cast<std::size_t>(a)], contact) <= kSideOverhangShare * widthA &&
-           overhangPast(labels, b, boxes[static_cast<std::size_t>(b)], contact) <= kSideOverhangShare * widthB &&
-           !tipsMeet(labels, contact, std::min(widthA, widthB));
+    const ContactLine line = contactLineOf(contact);
+    return overhangPast(labels, a, boxes[static_cast<std::size_t>(a)], line) <= kSideOverhangShare * widthA &&
+           overhangPast(labels, b, boxes[static_cast<std::size_t>(b)], line) <= kSideOverhangShare * widthB &&
+           !tipsMeet(labels, contact, line, std::min(widthA, widthB));
 }
 
 // What the joining reads of one piece on its own, measured once.

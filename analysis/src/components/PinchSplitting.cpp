@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "components/NotchDepth.hpp"
+#include "components/ProjectedRange.hpp"
 
 namespace chromosome_analyze {
 
@@ -142,16 +143,10 @@ double overhangPast(const cv::Mat& part, cv::Point a, cv::Point b)
 {
     const cv::Point2d along = cv::Point2d(b - a) / std::max(1.0, cv::norm(b - a));
     const double length = (cv::Point2d(b - a)).dot(along);
-    double low = 0.0;
-    double high = length;
     std::vector<cv::Point> pixels;
     cv::findNonZero(part, pixels);
-    for (const cv::Point& pixel : pixels) {
-        const double at = cv::Point2d(pixel - a).dot(along);
-        low = std::min(low, at);
-        high = std::max(high, at);
-    }
-    return std::min(-low, high - length);
+    const auto [low, high] = projectedRange(pixels, cv::Point2d(a), along);
+    return std::min(-std::min(low, 0.0), std::max(high, length) - length);
 }
 
 // How far `part` reaches away from the line through `a` and `b`, over the cut's length.
