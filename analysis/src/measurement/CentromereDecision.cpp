@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "measurement/CentromereConfidence.hpp"
+#include "measurement/OpenDip.hpp"
 
 namespace chromosome_analyze {
 
@@ -111,6 +112,17 @@ double scoreOf(const CentromereCues& cues, const Evidence& evidence, int entry, 
            + kMidlineInkWeight * readAt(cues.midlineInks, cues, at) + kBendWeight * readAt(cues.bends, cues, at);
 }
 
+// The entry where the centromere lies. On a bright chromosome the evidence reads the ink width at
+// each row's own contrast, and a dip still open at the search's end is a constriction lying
+// further out, as an acrocentric's does; a dark chromosome's outline falls there with its tip's
+// taper as often, and its outermost entry stands.
+int centromerePosition(const CentromereCues& cues, int entry)
+{
+    if (cues.evidenceWidths.size() != cues.widths.size())
+        return entry;
+    return openDipPosition(cues.evidenceWidths, entry);
+}
+
 const char* cueFor(const CentromereCues& cues, int entry)
 {
     if (entry == cues.firstEntry)
@@ -155,7 +167,7 @@ std::vector<Dip> dipsOf(const std::vector<double>& widths)
 
 CentromereDecision decideCentromere(const CentromereCues& cues, double halfWidth)
 {
-    CentromereDecision decision{cues.firstEntry, "combined profile", 0.0};
+    CentromereDecision decision{cues.firstEntry, cues.firstEntry, "combined profile", 0.0};
     if (!isEntryOf(cues.widths, cues.firstEntry) || !(halfWidth > 0.0))
         return decision;
     const Evidence evidence = evidenceOf(cues);
@@ -167,6 +179,7 @@ CentromereDecision decideCentromere(const CentromereCues& cues, double halfWidth
     if (best == scores.size())
         return decision;
     decision.entry = entries[best];
+    decision.position = centromerePosition(cues, decision.entry);
     decision.cue = cueFor(cues, decision.entry);
     ChosenCandidate chosen{decision.entry, scores[best], evidence.narrowing[static_cast<std::size_t>(decision.entry)],
                            scores};

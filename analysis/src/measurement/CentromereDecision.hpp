@@ -27,7 +27,9 @@ struct CentromereCues {
 
 /// The host's choice of centromere over the search's profiles, and why.
 struct CentromereDecision {
-    int entry = -1;          ///< profile entry of the centromere
+    int entry = -1;          ///< profile entry of the chosen candidate
+    int position = -1;       ///< the entry where the centromere lies: `entry`, or one beyond the
+                             ///< profile at the search's end row (see openDipPosition)
     std::string cue;         ///< what decided: "combined profile" (the library's first), "deeper dip"
                              ///< (its second) or "deepest dip" (another dip of the width profile)
     double confidence = 0.0; ///< 0-1: how surely the chosen entry is the centromere
@@ -40,8 +42,9 @@ std::vector<Dip> dipsOf(const std::vector<double>& widths);
 /// Chooses the centromere among the dips of the width and the library's two candidates: the one
 /// whose evidence width dips deepest (in half-widths of `halfWidth` px), narrows most, stands best
 /// on the combined profile and shows its sister chromatids joined, and, where read, whose midline
-/// holds the most stain and where the centreline bends. The confidence is
-/// centromereConfidence's, with the other candidates as rivals.
+/// holds the most stain and where the centreline bends; on a bright chromosome a dip still open at the
+/// profile's end lies at the search's end row. The confidence is centromereConfidence's, with
+/// the other candidates as rivals.
 CentromereDecision decideCentromere(const CentromereCues& cues, double halfWidth);
 
 } // namespace chromosome_analyze

@@ -161,8 +161,8 @@ int searchStraightened(const ResampledChromosome& straight, cv::Point origin, do
     CrossSections sections = inPixels(std::move(search.sections));
     const CentromereDecision decision =
         decideCentromere(cuesOf(sections, straight, rows, halfWidth, brightOnDark), halfWidth);
-    // Entry j was sampled at search row j + 1.
-    const int row = decision.entry >= 0 ? rows[static_cast<std::size_t>(decision.entry) + 1].y : first.y;
+    // Entry j was sampled at search row j + 1, and the rows follow one another.
+    const int row = decision.entry >= 0 ? rows[1].y + decision.position : first.y;
     result.centromere = imagePoint(straight, row, origin);
     result.centromereCue = decision.cue;
     result.confidence = decision.confidence;
