@@ -41,7 +41,7 @@ std::vector<Dip> dipsOf(const std::vector<double>& widths);
 /// whose evidence width dips deepest (in half-widths of `halfWidth` px), narrows most, stands best
 /// on the combined profile and shows its sister chromatids joined, and, where read, whose midline
 /// holds the most stain and where the centreline bends. The confidence is
-/// centromereConfidence's, with the other candidates as rivals.
-CentromereDecision decideCentromere(const CentromereCues& cues, double halfWidth);
+/// centromereConfidence's for the chromosome's `length` px, with the other candidates as rivals.
+CentromereDecision decideCentromere(const CentromereCues& cues, double halfWidth, double length);
 
 } // namespace chromosome_analyze
