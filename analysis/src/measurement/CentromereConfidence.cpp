@@ -17,9 +17,16 @@ constexpr double kFullestNarrowing = 0.5;
 // by its whole score.
 constexpr double kLeadWeight = 0.5;
 // Near the search's ends the dip may be the start of a tip's taper, seen on one side only: the
-// evidence is scaled by (d + kEndFloor) / (d + kEndReach) at d half-widths from the nearer end.
+// evidence is scaled by (d + kEndFloor) / (d + kEndReach) at d sixths of the chromosome's length
+// from the nearer end. In shares of the length the distance is how far the CI lies from the one a
+// taper at the search's end gives; a sixth is a half-width of a chromosome three widths long.
 constexpr double kEndFloor = 0.25;
 constexpr double kEndReach = 1.0;
+constexpr double kEndUnitShare = 1.0 / 6.0;
+// A chromosome whose width varies along the search holds constrictions to read; along an even one
+// the best dip stands little above the rest. The width's spread (standard deviation over mean)
+// adds to the evidence at this weight.
+constexpr double kSpreadWeight = 0.1;
 // A rival whose evidence comes within this much of the chosen one's makes the choice a near tie,
 // and each such rival takes this share off the evidence.
 constexpr double kNearTie = 0.25;
@@ -47,11 +54,25 @@ double grooveContrast(const std::vector<double>& grooves, std::size_t at)
     return std::max(0.0, mean - grooves[at]);
 }
 
-double endShare(std::size_t entries, std::size_t at, double halfWidth)
+// The profile's entries lie a pixel apart along the centreline.
+double endShare(std::size_t entries, std::size_t at, double length)
 {
     const double rows = static_cast<double>(std::min(at, entries - 1 - at));
-    const double fromEnd = rows / halfWidth;
+    const double fromEnd = rows / (kEndUnitShare * length);
     return (fromEnd + kEndFloor) / (fromEnd + kEndReach);
+}
+
+// The standard deviation of the widths over their mean; 0 for no width.
+double widthSpread(const std::vector<double>& widths)
+{
+    const double count = static_cast<double>(widths.size());
+    const double mean = std::accumulate(widths.begin(), widths.end(), 0.0) / count;
+    if (!(mean > 0.0))
+        return 0.0;
+    double squares = 0.0;
+    for (const double width : widths)
+        squares += (width - mean) * (width - mean);
+    return std::sqrt(squares / count) / mean;
 }
 
 double nearTieShare(const ChosenCandidate& chosen)
@@ -63,14 +84,15 @@ double nearTieShare(const ChosenCandidate& chosen)
 
 } // namespace
 
-double centromereConfidence(const CentromereCues& cues, const ChosenCandidate& chosen, double halfWidth)
+double centromereConfidence(const CentromereCues& cues, const ChosenCandidate& chosen, double length)
 {
-    if (chosen.entry < 0 || static_cast<std::size_t>(chosen.entry) >= cues.widths.size() || !(halfWidth > 0.0))
+    if (chosen.entry < 0 || static_cast<std::size_t>(chosen.entry) >= cues.widths.size() || !(length > 0.0))
         return 0.0;
     const auto at = static_cast<std::size_t>(chosen.entry);
     const double grooves = cues.grooves.size() == cues.widths.size() ? grooveContrast(cues.grooves, at) : 0.0;
-    const double evidence = (narrowingEvidence(chosen.narrowing) + kLeadWeight * leadOverRivals(chosen) + grooves)
-                            * endShare(cues.widths.size(), at, halfWidth) * nearTieShare(chosen);
+    const double evidence = (narrowingEvidence(chosen.narrowing) + kLeadWeight * leadOverRivals(chosen) + grooves
+                             + kSpreadWeight * widthSpread(cues.widths))
+                            * endShare(cues.widths.size(), at, length) * nearTieShare(chosen);
     return evidence / (1.0 + evidence);
 }
 

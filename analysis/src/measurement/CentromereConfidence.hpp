@@ -14,10 +14,11 @@ struct ChosenCandidate {
     std::vector<double> rivals;  ///< the other candidates' evidence
 };
 
-/// 0-1: how surely `chosen` is the centromere of the chromosome whose profiles are `cues`, with
-/// half-width `halfWidth` px. It rises with the constriction, the lead over the best rival and
-/// the sister chromatids joined there but apart on the arms; it falls near the search's ends and
-/// with every rival of nearly the same evidence. 0 for an entry outside the profile.
-double centromereConfidence(const CentromereCues& cues, const ChosenCandidate& chosen, double halfWidth);
+/// 0-1: how surely `chosen` is the centromere of the chromosome whose profiles are `cues`, `length`
+/// px along its centreline. It rises with the constriction, the lead over the best rival, the
+/// sister chromatids joined there but apart on the arms and the width's spread along the search;
+/// it falls near the search's ends (in shares of the length) and with every rival of nearly the
+/// same evidence. 0 for an entry outside the profile or no length.
+double centromereConfidence(const CentromereCues& cues, const ChosenCandidate& chosen, double length);
 
 } // namespace chromosome_analyze

@@ -165,7 +165,7 @@ std::vector<Dip> dipsOf(const std::vector<double>& widths)
     return dips;
 }
 
-CentromereDecision decideCentromere(const CentromereCues& cues, double halfWidth)
+CentromereDecision decideCentromere(const CentromereCues& cues, double halfWidth, double length)
 {
     CentromereDecision decision{cues.firstEntry, cues.firstEntry, "combined profile", 0.0};
     if (!isEntryOf(cues.widths, cues.firstEntry) || !(halfWidth > 0.0))
@@ -184,7 +184,7 @@ CentromereDecision decideCentromere(const CentromereCues& cues, double halfWidth
     ChosenCandidate chosen{decision.entry, scores[best], evidence.narrowing[static_cast<std::size_t>(decision.entry)],
                            scores};
     chosen.rivals.erase(chosen.rivals.begin() + static_cast<std::ptrdiff_t>(best));
-    decision.confidence = centromereConfidence(cues, chosen, halfWidth);
+    decision.confidence = centromereConfidence(cues, chosen, length);
     return decision;
 }
 

@@ -160,7 +160,7 @@ int searchStraightened(const ResampledChromosome& straight, cv::Point origin, do
     result.ranking = search.ranking;
     CrossSections sections = inPixels(std::move(search.sections));
     const CentromereDecision decision =
-        decideCentromere(cuesOf(sections, straight, rows, halfWidth, brightOnDark), halfWidth);
+        decideCentromere(cuesOf(sections, straight, rows, halfWidth, brightOnDark), halfWidth, straight.length);
     // Entry j was sampled at search row j + 1, and the rows follow one another.
     const int row = decision.entry >= 0 ? rows[1].y + decision.position : first.y;
     result.centromere = imagePoint(straight, row, origin);

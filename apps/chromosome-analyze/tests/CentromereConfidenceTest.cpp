@@ -8,9 +8,9 @@ using namespace chromosome_analyze;
 
 namespace {
 
-constexpr double kHalfWidth = 2.0;
-// Nine profile entries of width 10: the middle one is four entries, two half-widths, from
-// either end of the search.
+// Nine profile entries of width 10 on a chromosome 24 px long: the middle one is four entries, a
+// sixth of the length, from either end of the search.
+constexpr double kLength = 24.0;
 constexpr int kMiddle = 4;
 
 CentromereCues flatProfile(std::vector<double> grooves = {})
@@ -18,9 +18,9 @@ CentromereCues flatProfile(std::vector<double> grooves = {})
     return {std::vector<double>(9, 10.0), {}, std::move(grooves), kMiddle, -1, {}, {}, {}};
 }
 
-double confidenceOf(const CentromereCues& cues, ChosenCandidate chosen)
+double confidenceOf(const CentromereCues& cues, ChosenCandidate chosen, double length = kLength)
 {
-    return centromereConfidence(cues, chosen, kHalfWidth);
+    return centromereConfidence(cues, chosen, length);
 }
 
 } // namespace
@@ -39,7 +39,11 @@ TEST(CentromereConfidence, FollowsTheEvidenceForTheChosenCandidate)
         {"a waist narrower than half the width",
          confidenceOf(plain, {kMiddle, 1.0, 0.8, {}}), confidenceOf(plain, {kMiddle, 1.0, 0.5, {}})},
         {"at the search's end", confidenceOf(plain, {0, 1.0, 0.3, {}}), confidenceOf(plain, constriction)},
-        {"a half-width from the end", confidenceOf(plain, {1, 1.0, 0.3, {}}), confidenceOf(plain, constriction)},
+        {"a pixel from the end", confidenceOf(plain, {1, 1.0, 0.3, {}}), confidenceOf(plain, constriction)},
+        {"as far from the end on a longer chromosome", confidenceOf(plain, {1, 1.0, 0.3, {}}, 2 * kLength),
+         confidenceOf(plain, {1, 1.0, 0.3, {}})},
+        {"a width that varies along the search", confidenceOf(plain, constriction),
+         confidenceOf({{10, 12, 10, 8, 10, 12, 10, 8, 10}, {}, {}, kMiddle, -1, {}, {}, {}}, constriction)},
         {"a rival nearly as strong", confidenceOf(plain, {kMiddle, 1.0, 0.3, {0.9}}),
          confidenceOf(plain, {kMiddle, 1.0, 0.3, {0.5}})},
         {"two near rivals", confidenceOf(plain, {kMiddle, 1.0, 0.3, {0.9, 0.8}}),
@@ -65,6 +69,6 @@ TEST(CentromereConfidence, NothingToReadGivesZero)
     EXPECT_DOUBLE_EQ(confidenceOf(plain, {kMiddle, 0.0, 0.0, {}}), 0.0); // no narrowing, no rival
     EXPECT_DOUBLE_EQ(confidenceOf(plain, {9, 1.0, 0.3, {}}), 0.0);       // past the profile
     EXPECT_DOUBLE_EQ(confidenceOf(plain, {-1, 1.0, 0.3, {}}), 0.0);
-    EXPECT_DOUBLE_EQ(centromereConfidence(plain, {kMiddle, 1.0, 0.3, {}}, 0.0), 0.0);
+    EXPECT_DOUBLE_EQ(confidenceOf(plain, {kMiddle, 1.0, 0.3, {}}, 0.0), 0.0);         // no length
     EXPECT_DOUBLE_EQ(confidenceOf({{}, {}, {}, 0, -1, {}, {}, {}}, {0, 1.0, 0.3, {}}), 0.0);
 }

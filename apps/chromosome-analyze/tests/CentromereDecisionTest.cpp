@@ -32,6 +32,7 @@ TEST(CentromereDecision, TheCandidateWithTheStrongestEvidenceIsTaken)
     // The library's first candidate at entry 1, its second at 4; a dip of one pixel is a quarter
     // of the half-width.
     constexpr double kHalfWidth = 4.0;
+    constexpr double kLength = 24.0;
     const Case cases[] = {
         {"second a pixel deeper", {{8, 7, 8, 8, 6, 8}, {}, {}, 1, 4, {}, {}, {}}, 4, "deeper dip"},
         {"second shallower", {{8, 5, 8, 8, 6, 8}, {}, {}, 1, 4, {}, {}, {}}, 1, "combined profile"},
@@ -55,7 +56,7 @@ TEST(CentromereDecision, TheCandidateWithTheStrongestEvidenceIsTaken)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CentromereDecision decision = decideCentromere(c.cues, kHalfWidth);
+        const CentromereDecision decision = decideCentromere(c.cues, kHalfWidth, kLength);
         EXPECT_EQ(decision.entry, c.expected);
         EXPECT_EQ(decision.cue, c.cue);
         EXPECT_GE(decision.confidence, 0.0);
@@ -66,7 +67,7 @@ TEST(CentromereDecision, TheCandidateWithTheStrongestEvidenceIsTaken)
 TEST(CentromereDecision, ConfidenceRisesWithTheConstrictionAndFallsWithARival)
 {
     const auto confidence = [](std::vector<double> widths, int first, int second) {
-        return decideCentromere({std::move(widths), {}, {}, first, second, {}, {}, {}}, 4.0).confidence;
+        return decideCentromere({std::move(widths), {}, {}, first, second, {}, {}, {}}, 4.0, 24.0).confidence;
     };
     const double none = confidence({8, 8, 8, 8, 8}, 2, 0);
     const double shallow = confidence({8, 8, 7, 8, 8}, 2, 0);
@@ -80,6 +81,6 @@ TEST(CentromereDecision, ConfidenceRisesWithTheConstrictionAndFallsWithARival)
 
 TEST(CentromereDecision, WithoutAProfileTheLibrarysFirstStands)
 {
-    EXPECT_EQ(decideCentromere({{}, {}, {}, 0, 1, {}, {}, {}}, 4.0).entry, 0);
-    EXPECT_EQ(decideCentromere({{8, 6, 8}, {}, {}, 1, -1, {}, {}, {}}, 0.0).entry, 1); // no half-width to scale by
+    EXPECT_EQ(decideCentromere({{}, {}, {}, 0, 1, {}, {}, {}}, 4.0, 24.0).entry, 0);
+    EXPECT_EQ(decideCentromere({{8, 6, 8}, {}, {}, 1, -1, {}, {}, {}}, 0.0, 24.0).entry, 1); // no half-width to scale by
 }
