@@ -30,6 +30,9 @@ constexpr double kMinPieceShare = 0.3;
 // chromosome's area (a small chromosome's core) part at a shallower dip.
 constexpr double kHeapAreaShare = 5.0;
 constexpr double kHeapCoreShare = 0.3;
+// Each arm of two chromosomes crossing is a whole chromosome, at its widest at least this share
+// of the typical width; a sister chromatid lying apart (the X of one chromosome) is about half.
+constexpr double kCrossingArmWidthShare = 0.6;
 // Pieces joined again are one chromosome no larger than this many typical ones.
 constexpr double kJoinedAreaShare = 1.5;
 // Pieces that run on in one line, the stain carried across the cut between them, are one
@@ -257,9 +260,22 @@ std::vector<ComponentFrame> splitCandidates(const GreyImage& image, std::vector<
     return pieces;
 }
 
-// The pieces with each chromosome of a spread that two rounded tips pinch in two cut there: two
-// chromosomes touching tip to tip with no dip of stain between them. Each part is at least a small
-// chromosome's core.
+// The two chromosomes a spread's chromosome piece holds where no stain parts them: two rods
+// crossing, or two touching tip to tip or tip to side; none when it is one.
+std::vector<cv::Mat> chromosomesByShape(const ComponentFrame& piece, const SpreadScale& scale)
+{
+    if (piece.component().kind != ComponentKind::Chromosome)
+        return {};
+    const double width = 2.0 * piece.shape().halfWidth;
+    std::vector<cv::Mat> rods = splitAtCrossing(piece.mask(), width, kCrossingArmWidthShare * scale.width);
+    if (!rods.empty())
+        return rods;
+    return splitAtPinch(piece.mask(), width, kHeapCoreShare * scale.area);
+}
+
+// The pieces with each chromosome of a spread that holds two by its shape cut in two: two
+// chromosomes crossing, or touching with no dip of stain between them. Each part is at least a
+// small chromosome's core.
 std::vector<ComponentFrame> cutAtPinches(std::vector<ComponentFrame> pieces, const SpreadScale& scale)
 {
     if (!isSpread(pieces))
@@ -267,10 +283,7 @@ std::vector<ComponentFrame> cutAtPinches(std::vector<ComponentFrame> pieces, con
     std::vector<ComponentFrame> cut;
     cut.reserve(pieces.size());
     for (ComponentFrame& piece : pieces) {
-        const std::vector<cv::Mat> parts =
-            piece.component().kind == ComponentKind::Chromosome
-                ? splitAtPinch(piece.mask(), 2.0 * piece.shape().halfWidth, kHeapCoreShare * scale.area)
-                : std::vector<cv::Mat>{};
+        const std::vector<cv::Mat> parts = chromosomesByShape(piece, scale);
         if (parts.size() < 2) {
             cut.push_back(std::move(piece));
             continue;
