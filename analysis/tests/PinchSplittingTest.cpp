@@ -12,8 +12,8 @@ namespace {
 
 constexpr int kRodWidth = 10;
 constexpr double kMinPartArea = 50.0;
-// A whole chromosome's arm, not a chromatid's: 0.6 of a typical width of 10.
-constexpr double kMinArmWidth = 6.0;
+// A whole chromosome's arm, not a chromatid's: over half a typical width of 10.
+constexpr double kMinArmWidth = 5.5;
 
 // A rod from x = 8 to x = 40 and one from `secondStart` to 85, along y = 20, drawn with round tips.
 cv::Mat twoRods(int secondStart)

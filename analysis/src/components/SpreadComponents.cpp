@@ -30,9 +30,9 @@ constexpr double kMinPieceShare = 0.3;
 // chromosome's area (a small chromosome's core) part at a shallower dip.
 constexpr double kHeapAreaShare = 5.0;
 constexpr double kHeapCoreShare = 0.3;
-// Each arm of two chromosomes crossing is a whole chromosome, at its widest at least this share
-// of the typical width; a sister chromatid lying apart (the X of one chromosome) is about half.
-constexpr double kCrossingArmWidthShare = 0.6;
+// Each arm of two chromosomes crossing is a whole chromosome, at its widest more than half the
+// typical width; a sister chromatid lying apart (the X of one chromosome) is about half as wide.
+constexpr double kCrossingArmWidthShare = 0.55;
 // Pieces joined again are one chromosome no larger than this many typical ones.
 constexpr double kJoinedAreaShare = 1.5;
 // Pieces that run on in one line, the stain carried across the cut between them, are one
@@ -266,11 +266,11 @@ std::vector<cv::Mat> chromosomesByShape(const ComponentFrame& piece, const Sprea
 {
     if (piece.component().kind != ComponentKind::Chromosome)
         return {};
-    const double width = 2.0 * piece.shape().halfWidth;
-    std::vector<cv::Mat> rods = splitAtCrossing(piece.mask(), width, kCrossingArmWidthShare * scale.width);
+    // The crossing is measured against the typical width: it widens the piece's own.
+    std::vector<cv::Mat> rods = splitAtCrossing(piece.mask(), scale.width, kCrossingArmWidthShare * scale.width);
     if (!rods.empty())
         return rods;
-    return splitAtPinch(piece.mask(), width, kHeapCoreShare * scale.area);
+    return splitAtPinch(piece.mask(), 2.0 * piece.shape().halfWidth, kHeapCoreShare * scale.area);
 }
 
 // The pieces with each chromosome of a spread that holds two by its shape cut in two: two
