@@ -44,8 +44,9 @@ constexpr double kMaxCrossingSideWidths = 2.0;
 constexpr int kMaxCornerSliver = 4;
 // The corners round a crossing are blurred as round as those beside a T's tip.
 constexpr double kCrossingDepthShare = kTeeDepthShare;
-// Each arm of the crossing reaches a width past it.
-constexpr double kMinCrossingArmReach = 1.0;
+// Each arm of the crossing reaches out from its centre past the crossing (half a width) by at
+// least a quarter of a width more.
+constexpr double kMinCrossingArmReach = 0.75;
 // The two arms of one chromosome run on through the crossing within this angle of a straight line.
 constexpr double kMaxCrossingBendRadians = 0.8;
 
@@ -258,7 +259,7 @@ std::vector<cv::Mat> partsAroundCrossing(const cv::Mat& mask, const Corners& cor
 }
 
 // Whether `arm` is a whole chromosome reaching out from the crossing at `centre`: at least
-// `minWidth` wide at its widest, and reaching a `width` past it.
+// `minWidth` wide at its widest, and reaching out past the crossing.
 bool isWholeArm(const cv::Mat& arm, cv::Point2d centre, double width, double minWidth)
 {
     cv::Mat padded;
