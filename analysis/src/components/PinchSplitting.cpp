@@ -330,8 +330,12 @@ std::vector<cv::Mat> splitAtPinch(const cv::Mat& mask, double width, double minP
 
 std::vector<cv::Mat> splitAtCrossing(const cv::Mat& mask, double width, double minArmWidth)
 {
+    // Most pieces have fewer notches than a crossing's corners: their depths are not measured.
+    const std::vector<cv::Point> notches = notchesOf(mask, width);
+    if (notches.size() < kCrossingCorners)
+        return {};
     std::vector<cv::Point> corners;
-    for (const cv::Point& notch : notchesOf(mask, width))
+    for (const cv::Point& notch : notches)
         if (notchDepthAt(mask, notch, width) > kCrossingDepthShare * width)
             corners.push_back(notch);
     const std::size_t count = corners.size();
