@@ -37,7 +37,8 @@ constexpr double kTeeDepthShare = 0.3;
 constexpr double kMinTipReach = 2.0;
 constexpr double kFixedPointScale = 256.0;
 // Two chromosomes lying across each other leave four corners round the crossing, each pair of
-// neighbours as far apart as a chromosome is wide, the blur rounding them a little wider.
+// neighbours a chromosome's width apart across a square crossing, a width over the sine of the
+// angle between them across a slanting one (two widths at 30 degrees).
 constexpr std::size_t kCrossingCorners = 4;
 constexpr double kMaxCrossingSideWidths = 2.0;
 // A side drawn from notch to notch may cut off a few outline pixels beyond a notch.

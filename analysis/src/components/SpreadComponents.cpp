@@ -276,7 +276,7 @@ std::vector<cv::Mat> chromosomesByShape(const ComponentFrame& piece, const Sprea
 // The pieces with each chromosome of a spread that holds two by its shape cut in two: two
 // chromosomes crossing, or touching with no dip of stain between them. Each part is at least a
 // small chromosome's core.
-std::vector<ComponentFrame> cutAtPinches(std::vector<ComponentFrame> pieces, const SpreadScale& scale)
+std::vector<ComponentFrame> cutByShape(std::vector<ComponentFrame> pieces, const SpreadScale& scale)
 {
     if (!isSpread(pieces))
         return pieces;
@@ -325,7 +325,7 @@ std::vector<ComponentFrame> spreadComponents(const cv::Mat& grey, bool brightOnD
     for (ComponentFrame& piece : pieces)
         if (piece.component().kind == ComponentKind::Chromosome)
             piece.setKind(separated ? classifyPiece(piece, scale) : ComponentKind::Debris);
-    pieces = cutAtPinches(std::move(pieces), scale);
+    pieces = cutByShape(std::move(pieces), scale);
     for (std::size_t i = 0; i < pieces.size(); ++i)
         pieces[i].setId(static_cast<int>(i) + 1);
     return pieces;
