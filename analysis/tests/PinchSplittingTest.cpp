@@ -1,3 +1,4 @@
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@ namespace {
 
 constexpr int kRodWidth = 10;
 constexpr double kMinPartArea = 50.0;
+// A whole chromosome's arm, not a chromatid's: over half a typical width of 10.
+constexpr double kMinArmWidth = 5.5;
 
 // A rod from x = 8 to x = 40 and one from `secondStart` to 85, along y = 20, drawn with round tips.
 cv::Mat twoRods(int secondStart)
@@ -61,6 +64,20 @@ cv::Mat rodWithAStub()
     return mask;
 }
 
+// Two rods drawn 10 wide crossing at their middles, the second turned `degrees` from the first;
+// drawn `armWidth` wide instead for arms as narrow as chromatids (1 draws them 3 pixels wide).
+cv::Mat crossing(double degrees, int armWidth = kRodWidth)
+{
+    cv::Mat mask = cv::Mat::zeros(100, 100, CV_8UC1);
+    const cv::Point2d centre(50, 50);
+    for (const double angle : {0.0, degrees}) {
+        const double radians = angle * CV_PI / 180.0;
+        const cv::Point2d half = 35.0 * cv::Point2d(std::cos(radians), std::sin(radians));
+        cv::line(mask, centre - half, centre + half, cv::Scalar(255), armWidth);
+    }
+    return mask;
+}
+
 } // namespace
 
 TEST(PinchSplitting, TwoRoundedTipsTouchingAreCutAndOneRodIsNot)
@@ -96,4 +113,36 @@ TEST(PinchSplitting, NoPartSmallerThanTheLeast)
     // A pinch that would leave a part under the least area leaves the mask whole.
     const cv::Mat mask = twoRods(51);
     EXPECT_EQ(splitAtPinch(mask, kRodWidth, static_cast<double>(cv::countNonZero(mask))).size(), 1U);
+}
+
+TEST(PinchSplitting, TwoRodsCrossingAreCutAlongBoth)
+{
+    const struct {
+        const char* name;
+        cv::Mat mask;
+        std::size_t rods;
+    } cases[] = {
+        {"crossing at a right angle", crossing(90.0), 2},
+        {"crossing at 50 degrees", crossing(50.0), 2},
+        {"arms as narrow as chromatids", crossing(90.0, 1), 0},
+        {"one straight rod", crossing(0.0), 0},
+        {"a tip against another's side", tipAgainstSide(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<cv::Mat> rods = splitAtCrossing(c.mask, kRodWidth, kMinArmWidth);
+        ASSERT_EQ(rods.size(), c.rods);
+        if (c.rods == 0)
+            continue;
+        // Both rods hold the crossing, and between them every pixel of the mask.
+        EXPECT_EQ(rods[0].at<uchar>(50, 50), 255);
+        EXPECT_EQ(rods[1].at<uchar>(50, 50), 255);
+        EXPECT_EQ(cv::countNonZero(c.mask & ~(rods[0] | rods[1])), 0);
+        // Each is one rod: its far ends are those of one of the drawn rods.
+        for (const cv::Mat& rod : rods) {
+            EXPECT_GT(cv::countNonZero(rod), 0.4 * cv::countNonZero(c.mask));
+            EXPECT_LT(cv::countNonZero(rod), 0.65 * cv::countNonZero(c.mask));
+        }
+        EXPECT_EQ(rods[0].at<uchar>(50, 84) == 255, rods[0].at<uchar>(50, 16) == 255);
+    }
 }

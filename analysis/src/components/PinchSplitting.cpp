@@ -1,6 +1,7 @@
 #include "components/PinchSplitting.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -35,6 +36,20 @@ constexpr double kTeeDepthShare = 0.3;
 // wide; a chromatid or a halo's bulge beside a rod reaches less.
 constexpr double kMinTipReach = 2.0;
 constexpr double kFixedPointScale = 256.0;
+// Two chromosomes lying across each other leave four corners round the crossing, each pair of
+// neighbours a chromosome's width apart across a square crossing, a width over the sine of the
+// angle between them across a slanting one (two widths at 30 degrees).
+constexpr std::size_t kCrossingCorners = 4;
+constexpr double kMaxCrossingSideWidths = 2.0;
+// A side drawn from notch to notch may cut off a few outline pixels beyond a notch.
+constexpr int kMaxCornerSliver = 4;
+// The corners round a crossing are blurred as round as those beside a T's tip.
+constexpr double kCrossingDepthShare = kTeeDepthShare;
+// Each arm of the crossing reaches out from its centre past the crossing (half a width) by at
+// least a quarter of a width more.
+constexpr double kMinCrossingArmReach = 0.75;
+// The two arms of one chromosome run on through the crossing within this angle of a straight line.
+constexpr double kMaxCrossingBendRadians = 0.8;
 
 // The outline's notches below its convex hull deeper than kCandidateDepthShare widths.
 std::vector<cv::Point> notchesOf(const cv::Mat& mask, double width)
@@ -190,6 +205,110 @@ std::vector<cv::Mat> wholePartsAcross(const cv::Mat& mask, cv::Point a, cv::Poin
     return parts;
 }
 
+using Corners = std::array<cv::Point, kCrossingCorners>;
+
+cv::Point2d centreOf(const Corners& corners)
+{
+    cv::Point2d centre;
+    for (const cv::Point& corner : corners)
+        centre += cv::Point2d(corner);
+    return centre / static_cast<double>(kCrossingCorners);
+}
+
+// The parts of `mask` cut off by the four sides between `corners`, in the corners' order: part m
+// lies beyond the side from corner m to the next; the crossing they enclose last. Empty unless
+// the sides cut it into exactly these five.
+std::vector<cv::Mat> partsAroundCrossing(const cv::Mat& mask, const Corners& corners)
+{
+    cv::Mat cut = mask.clone();
+    for (std::size_t m = 0; m < kCrossingCorners; ++m)
+        cv::line(cut, corners[m], corners[(m + 1) % kCrossingCorners], cv::Scalar(0), 1, 4);
+    cv::Mat_<int> labels;
+    const int count = cv::connectedComponents(cut, labels, 4, CV_32S);
+    const cv::Point2d centre = centreOf(corners);
+    std::vector<int> order;
+    const cv::Point middle(cvRound(centre.x), cvRound(centre.y));
+    for (std::size_t m = 0; m < kCrossingCorners; ++m) {
+        // The part beyond a side holds the pixel just outside its middle, away from the crossing.
+        const cv::Point2d side = (cv::Point2d(corners[m]) + cv::Point2d(corners[(m + 1) % kCrossingCorners])) / 2.0;
+        const cv::Point2d out = side - centre;
+        const cv::Point2d step = out / std::max(1.0, cv::norm(out));
+        const cv::Point beyond(cvRound(side.x + 2.0 * step.x), cvRound(side.y + 2.0 * step.y));
+        if (!cv::Rect(0, 0, mask.cols, mask.rows).contains(beyond) || labels(beyond) == 0)
+            return {};
+        order.push_back(labels(beyond));
+    }
+    if (labels(middle) == 0)
+        return {};
+    order.push_back(labels(middle));
+    std::vector<int> distinct = order;
+    std::sort(distinct.begin(), distinct.end());
+    if (std::unique(distinct.begin(), distinct.end()) != distinct.end())
+        return {};
+    std::vector<cv::Mat> parts;
+    for (const int label : order) {
+        cv::Mat part;
+        cv::compare(labels, label, part, cv::CMP_EQ);
+        parts.push_back(part);
+    }
+    // What else the sides cut off is the outline's corner pixels beside a notch, nothing more.
+    for (int label = 1; label < count; ++label)
+        if (std::find(order.begin(), order.end(), label) == order.end() &&
+            cv::countNonZero(labels == label) > kMaxCornerSliver)
+            return {};
+    return parts;
+}
+
+// Whether `arm` is a whole chromosome reaching out from the crossing at `centre`: at least
+// `minWidth` wide at its widest, and reaching out past the crossing.
+bool isWholeArm(const cv::Mat& arm, cv::Point2d centre, double width, double minWidth)
+{
+    cv::Mat padded;
+    cv::copyMakeBorder(arm, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+    cv::Mat_<float> distance;
+    cv::distanceTransform(padded, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    double widest = 0.0;
+    cv::minMaxLoc(distance, nullptr, &widest);
+    std::vector<cv::Point> pixels;
+    cv::findNonZero(arm, pixels);
+    double reach = 0.0;
+    for (const cv::Point& pixel : pixels)
+        reach = std::max(reach, cv::norm(cv::Point2d(pixel) - centre));
+    return 2.0 * widest >= minWidth && reach >= kMinCrossingArmReach * width;
+}
+
+// The unit direction from `centre` to the middle of `arm`.
+cv::Point2d directionOf(const cv::Mat& arm, cv::Point2d centre)
+{
+    const cv::Moments moments = cv::moments(arm, true);
+    const cv::Point2d to = cv::Point2d(moments.m10, moments.m01) / std::max(1.0, moments.m00) - centre;
+    return to / std::max(1e-9, cv::norm(to));
+}
+
+// The two chromosomes crossing at `corners`: each the mask without the other's two arms, the
+// crossing held by both; empty unless the four arms are whole chromosomes in two straight pairs.
+std::vector<cv::Mat> rodsAcross(const cv::Mat& mask, const Corners& corners, double width, double minArmWidth)
+{
+    for (std::size_t m = 0; m < kCrossingCorners; ++m) {
+        const cv::Point a = corners[m];
+        const cv::Point b = corners[(m + 1) % kCrossingCorners];
+        if (cv::norm(a - b) > kMaxCrossingSideWidths * width || !lineInside(mask, a, b))
+            return {};
+    }
+    const std::vector<cv::Mat> parts = partsAroundCrossing(mask, corners);
+    if (parts.empty())
+        return {};
+    const cv::Point2d centre = centreOf(corners);
+    for (std::size_t m = 0; m < kCrossingCorners; ++m)
+        if (!isWholeArm(parts[m], centre, width, minArmWidth))
+            return {};
+    const double straight = -std::cos(kMaxCrossingBendRadians);
+    for (std::size_t m = 0; m < 2; ++m)
+        if (directionOf(parts[m], centre).dot(directionOf(parts[m + 2], centre)) > straight)
+            return {};
+    return {mask & ~(parts[1] | parts[3]), mask & ~(parts[0] | parts[2])};
+}
+
 } // namespace
 
 std::vector<cv::Mat> splitAtPinch(const cv::Mat& mask, double width, double minPartArea)
@@ -208,6 +327,32 @@ std::vector<cv::Mat> splitAtPinch(const cv::Mat& mask, double width, double minP
             return parts;
     }
     return {mask};
+}
+
+std::vector<cv::Mat> splitAtCrossing(const cv::Mat& mask, double width, double minArmWidth)
+{
+    // Most pieces have fewer notches than a crossing's corners: their depths are not measured.
+    const std::vector<cv::Point> notches = notchesOf(mask, width);
+    if (notches.size() < kCrossingCorners)
+        return {};
+    std::vector<cv::Point> corners;
+    for (const cv::Point& notch : notches)
+        if (notchDepthAt(mask, notch, width) > kCrossingDepthShare * width)
+            corners.push_back(notch);
+    const std::size_t count = corners.size();
+    if (count < kCrossingCorners)
+        return {};
+    // The corners keep the outline's order, so that each four taken in turn enclose the crossing.
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t j = i + 1; j < count; ++j)
+            for (std::size_t k = j + 1; k < count; ++k)
+                for (std::size_t l = k + 1; l < count; ++l) {
+                    std::vector<cv::Mat> rods =
+                        rodsAcross(mask, {corners[i], corners[j], corners[k], corners[l]}, width, minArmWidth);
+                    if (!rods.empty())
+                        return rods;
+                }
+    return {};
 }
 
 } // namespace chromosome_analyze

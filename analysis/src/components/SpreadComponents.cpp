@@ -30,6 +30,9 @@ constexpr double kMinPieceShare = 0.3;
 // chromosome's area (a small chromosome's core) part at a shallower dip.
 constexpr double kHeapAreaShare = 5.0;
 constexpr double kHeapCoreShare = 0.3;
+// Each arm of two chromosomes crossing is a whole chromosome, at its widest more than half the
+// typical width; a sister chromatid lying apart (the X of one chromosome) is about half as wide.
+constexpr double kCrossingArmWidthShare = 0.55;
 // Pieces joined again are one chromosome no larger than this many typical ones.
 constexpr double kJoinedAreaShare = 1.5;
 // Pieces that run on in one line, the stain carried across the cut between them, are one
@@ -257,20 +260,30 @@ std::vector<ComponentFrame> splitCandidates(const GreyImage& image, std::vector<
     return pieces;
 }
 
-// The pieces with each chromosome of a spread that two rounded tips pinch in two cut there: two
-// chromosomes touching tip to tip with no dip of stain between them. Each part is at least a small
-// chromosome's core.
-std::vector<ComponentFrame> cutAtPinches(std::vector<ComponentFrame> pieces, const SpreadScale& scale)
+// The two chromosomes a spread's chromosome piece holds where no stain parts them: two rods
+// crossing, or two touching tip to tip or tip to side; none when it is one.
+std::vector<cv::Mat> chromosomesByShape(const ComponentFrame& piece, const SpreadScale& scale)
+{
+    if (piece.component().kind != ComponentKind::Chromosome)
+        return {};
+    // The crossing is measured against the typical width: it widens the piece's own.
+    std::vector<cv::Mat> rods = splitAtCrossing(piece.mask(), scale.width, kCrossingArmWidthShare * scale.width);
+    if (!rods.empty())
+        return rods;
+    return splitAtPinch(piece.mask(), 2.0 * piece.shape().halfWidth, kHeapCoreShare * scale.area);
+}
+
+// The pieces with each chromosome of a spread that holds two by its shape cut in two: two
+// chromosomes crossing, or touching with no dip of stain between them. Each part is at least a
+// small chromosome's core.
+std::vector<ComponentFrame> cutByShape(std::vector<ComponentFrame> pieces, const SpreadScale& scale)
 {
     if (!isSpread(pieces))
         return pieces;
     std::vector<ComponentFrame> cut;
     cut.reserve(pieces.size());
     for (ComponentFrame& piece : pieces) {
-        const std::vector<cv::Mat> parts =
-            piece.component().kind == ComponentKind::Chromosome
-                ? splitAtPinch(piece.mask(), 2.0 * piece.shape().halfWidth, kHeapCoreShare * scale.area)
-                : std::vector<cv::Mat>{};
+        const std::vector<cv::Mat> parts = chromosomesByShape(piece, scale);
         if (parts.size() < 2) {
             cut.push_back(std::move(piece));
             continue;
@@ -312,7 +325,7 @@ std::vector<ComponentFrame> spreadComponents(const cv::Mat& grey, bool brightOnD
     for (ComponentFrame& piece : pieces)
         if (piece.component().kind == ComponentKind::Chromosome)
             piece.setKind(separated ? classifyPiece(piece, scale) : ComponentKind::Debris);
-    pieces = cutAtPinches(std::move(pieces), scale);
+    pieces = cutByShape(std::move(pieces), scale);
     for (std::size_t i = 0; i < pieces.size(); ++i)
         pieces[i].setId(static_cast<int>(i) + 1);
     return pieces;
