@@ -45,11 +45,14 @@ TEST(OtsuSplit, SameAsOpenCvOnTheImage)
     }
 }
 
+// A view five pixels wide: a group of four and one left over in every row, and rows apart.
 TEST(OtsuSplit, CountsEveryPixelOfAView)
 {
-    cv::Mat image(4, 6, CV_8UC1, cv::Scalar(9));
+    cv::Mat image(4, 7, CV_8UC1, cv::Scalar(9));
     image(cv::Rect(1, 1, 3, 2)).setTo(200);
-    const LevelCounts counts = countLevels(image(cv::Rect(1, 0, 4, 3)));
+    image(cv::Rect(5, 0, 1, 3)).setTo(201);
+    const LevelCounts counts = countLevels(image(cv::Rect(1, 0, 5, 3)));
     EXPECT_EQ(counts[9], 6U);
     EXPECT_EQ(counts[200], 6U);
+    EXPECT_EQ(counts[201], 3U);
 }

@@ -1,6 +1,7 @@
 #include "mask/OtsuSplit.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 
 #include "AnalysisStop.hpp"
@@ -9,13 +10,24 @@ namespace chromosome_analyze {
 
 LevelCounts countLevels(const cv::Mat& image)
 {
-    LevelCounts counts{};
+    // Four tallies, each pixel of a group of four in its own: neighbours of one level, the rule
+    // in a background, then do not wait on each other's increment.
+    constexpr int kTallies = 4;
+    std::array<LevelCounts, kTallies> tallies{};
     for (int y = 0; y < image.rows; ++y) {
         stopPoint();
         const uchar* row = image.ptr<uchar>(y);
-        for (int x = 0; x < image.cols; ++x)
-            ++counts[row[x]];
+        int x = 0;
+        for (; x + kTallies <= image.cols; x += kTallies)
+            for (int t = 0; t < kTallies; ++t)
+                ++tallies[static_cast<std::size_t>(t)][row[x + t]];
+        for (; x < image.cols; ++x)
+            ++tallies[0][row[x]];
     }
+    LevelCounts counts{};
+    for (std::size_t level = 0; level < counts.size(); ++level)
+        for (const LevelCounts& tally : tallies)
+            counts[level] += tally[level];
     return counts;
 }
 
