@@ -6,13 +6,13 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "UnionFind.hpp"
 
 namespace chromosome_analyze {
 
 namespace {
 
-constexpr int kOutside = -1;
+// The frame's first pixel, which never joins: no member's parent.
+constexpr int kOutside = 0;
 constexpr std::size_t kNeighbours = 8;
 
 // Pixels are indexed in the box with a one-pixel frame around it that never joins, so that
@@ -55,17 +55,18 @@ PixelsByLevel pixelsByLevel(const cv::Mat& ink, const cv::Mat& region, int from,
     return levels;
 }
 
-// Union-find over the pixel indices that keeps how many of its sets reach the piece size.
+// Union-find over the pixel indices that keeps how many of its sets reach the piece size, in
+// one array: a member holds its parent's index, a root the negated area of its set, so that a
+// root's area lies where the find ends, and a pixel not (yet) in a set kOutside.
 class LargeSets {
 public:
-    LargeSets(std::size_t pixels, double minArea) : parent_(pixels, kOutside), area_(pixels, 0), minArea_(minArea) {}
+    LargeSets(std::size_t pixels, double minArea) : parent_(pixels, kOutside), minArea_(minArea) {}
 
     bool contains(int pixel) const { return parent_[static_cast<std::size_t>(pixel)] != kOutside; }
 
     void add(int pixel)
     {
-        parent_[static_cast<std::size_t>(pixel)] = pixel;
-        area_[static_cast<std::size_t>(pixel)] = 1;
+        parent_[static_cast<std::size_t>(pixel)] = -1;
         large_ += isLarge(1) ? 1 : 0;
     }
 
@@ -75,24 +76,35 @@ public:
         int rootB = find(b);
         if (rootA == rootB)
             return;
-        if (area_[static_cast<std::size_t>(rootA)] < area_[static_cast<std::size_t>(rootB)])
+        int areaA = -parent_[static_cast<std::size_t>(rootA)];
+        int areaB = -parent_[static_cast<std::size_t>(rootB)];
+        if (areaA < areaB) {
             std::swap(rootA, rootB);
-        const int areaA = area_[static_cast<std::size_t>(rootA)];
-        const int areaB = area_[static_cast<std::size_t>(rootB)];
+            std::swap(areaA, areaB);
+        }
         large_ += (isLarge(areaA + areaB) ? 1 : 0) - (isLarge(areaA) ? 1 : 0) - (isLarge(areaB) ? 1 : 0);
         parent_[static_cast<std::size_t>(rootB)] = rootA;
-        area_[static_cast<std::size_t>(rootA)] = areaA + areaB;
+        parent_[static_cast<std::size_t>(rootA)] = -(areaA + areaB);
     }
 
     int large() const { return large_; }
 
 private:
-    int find(int pixel) { return rootOf(parent_, pixel); }
+    // Halves the path on the way, as rootOf does.
+    int find(int pixel)
+    {
+        while (parent_[static_cast<std::size_t>(pixel)] > 0) {
+            int& up = parent_[static_cast<std::size_t>(pixel)];
+            if (parent_[static_cast<std::size_t>(up)] > 0)
+                up = parent_[static_cast<std::size_t>(up)];
+            pixel = up;
+        }
+        return pixel;
+    }
 
     bool isLarge(int area) const { return area >= minArea_; }
 
     std::vector<int> parent_;
-    std::vector<int> area_;
     double minArea_;
     int large_ = 0;
 };

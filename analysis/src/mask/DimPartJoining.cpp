@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <limits>
+#include <numeric>
 #include <vector>
 
 #include "AnalysisStop.hpp"
@@ -28,8 +27,8 @@ PixelClass classOf(int value, MaskLevels levels)
     return value > levels.dim ? PixelClass::Dim : PixelClass::None;
 }
 
-// The class of every 8-bit value, looked up: the passes below meet each pixel several times,
-// and two comparisons a meeting branch unpredictably along ragged outlines.
+// The class of every 8-bit value, looked up: each pixel is classed once, and two comparisons a
+// pixel branch unpredictably along ragged outlines.
 class ClassTable {
 public:
     explicit ClassTable(MaskLevels levels)
@@ -44,172 +43,131 @@ private:
     std::array<PixelClass, kValues> classes_{};
 };
 
-// The 8-connected regions of pixels of one class, over pixel indices in raster order. Every
-// region's root is its first pixel, so a pixel's parent always comes before it; once numbered,
-// a root holds its region's number as -(number + 2) and every other pixel its root.
-template <typename Index> class Regions {
-public:
-    Regions(const cv::Mat& signal, const ClassTable& classOf)
-        : signal_(signal), classOf_(classOf),
-          parent_(static_cast<std::size_t>(signal.rows) * static_cast<std::size_t>(signal.cols), kNone)
-    {
-        joinNeighbours();
-        number();
-    }
-
-    std::size_t count() const { return count_; }
-
-    // The region number of the pixel at raster index `pixel`, which is in one.
-    std::size_t numberAt(std::size_t pixel) const
-    {
-        const Index up = parent_[pixel];
-        return static_cast<std::size_t>(up < kNone ? decoded(up) : decoded(parent_[static_cast<std::size_t>(up)]));
-    }
-
-    // The raster index of pixel (x, y).
-    std::size_t indexOf(int x, int y) const
-    {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(signal_.cols) + static_cast<std::size_t>(x);
-    }
-
-private:
-    static constexpr Index kNone = -1;
-
-    static Index decoded(Index code) { return -code - 2; }
-
-    Index find(Index pixel) { return rootOf(parent_, pixel); }
-
-    void join(Index a, Index b)
-    {
-        const Index rootA = find(a);
-        const Index rootB = find(b);
-        if (rootA != rootB)
-            parent_[static_cast<std::size_t>(std::max(rootA, rootB))] = std::min(rootA, rootB);
-    }
-
-    // Each pixel joins its neighbours of the same class to the left and in the row above.
-    void joinNeighbours()
-    {
-        for (int y = 0; y < signal_.rows; ++y) {
-            stopPoint();
-            joinRow(y);
-        }
-    }
-
-    // Reads the rows through their own pointers: a class looked up through the image would
-    // reload its step for every pixel.
-    void joinRow(int y)
-    {
-        const uchar* row = signal_.ptr<uchar>(y);
-        const uchar* above = y > 0 ? signal_.ptr<uchar>(y - 1) : nullptr;
-        const int lastX = signal_.cols - 1;
-        const auto rowStart = static_cast<Index>(indexOf(0, y));
-        const Index aboveStart = rowStart - static_cast<Index>(signal_.cols);
-        for (int x = 0; x <= lastX; ++x) {
-            const PixelClass pixelClass = classOf_(row[x]);
-            if (pixelClass == PixelClass::None)
-                continue;
-            const Index pixel = rowStart + x;
-            parent_[static_cast<std::size_t>(pixel)] = pixel;
-            if (x > 0 && classOf_(row[x - 1]) == pixelClass)
-                join(pixel, pixel - 1);
-            if (above == nullptr)
-                continue;
-            for (int nx = std::max(0, x - 1); nx <= std::min(lastX, x + 1); ++nx)
-                if (classOf_(above[nx]) == pixelClass)
-                    join(pixel, aboveStart + nx);
-        }
-    }
-
-    // In raster order a pixel's parent is numbered or points at its root already.
-    void number()
-    {
-        for (int y = 0; y < signal_.rows; ++y) {
-            stopPoint();
-            const std::size_t rowEnd = indexOf(0, y) + static_cast<std::size_t>(signal_.cols);
-            for (std::size_t pixel = indexOf(0, y); pixel < rowEnd; ++pixel)
-                numberPixel(pixel);
-        }
-    }
-
-    void numberPixel(std::size_t pixel)
-    {
-        const Index up = parent_[pixel];
-        if (up == kNone)
-            return;
-        if (static_cast<std::size_t>(up) == pixel)
-            parent_[pixel] = -static_cast<Index>(count_++) - 2;
-        else if (parent_[static_cast<std::size_t>(up)] >= 0)
-            parent_[pixel] = parent_[static_cast<std::size_t>(up)];
-    }
-
-    const cv::Mat& signal_;
-    const ClassTable& classOf_;
-    std::vector<Index> parent_;
-    std::size_t count_ = 0;
+// A horizontal stretch of pixels of one class (Dim or Seed): columns [begin, end).
+struct ClassRun {
+    int begin = 0;
+    int end = 0;
+    PixelClass pixelClass = PixelClass::None;
 };
 
-// Which seed part each dim region touches (8-connected): kNoPart, the part's number + 1, or
-// kSeveralParts. Entries of seed parts stay kNoPart.
-template <typename Index> std::vector<int> partsTouched(const Regions<Index>& regions, const cv::Mat& signal, const ClassTable& classOf)
+// Every run of dim or seed pixels, row by row; row y's runs are [rowStarts[y], rowStarts[y + 1]).
+// The signal is read once here and never again: everything after works on the runs, whose
+// number follows the outlines, not the pixels.
+struct ClassRuns {
+    std::vector<ClassRun> runs;
+    std::vector<std::size_t> rowStarts;
+
+    ClassRuns(const cv::Mat& signal, const ClassTable& classOf)
+        : rowStarts(static_cast<std::size_t>(signal.rows) + 1, 0)
+    {
+        for (int y = 0; y < signal.rows; ++y) {
+            stopPoint();
+            rowStarts[static_cast<std::size_t>(y)] = runs.size();
+            addRow(signal.ptr<uchar>(y), signal.cols, classOf);
+        }
+        rowStarts[static_cast<std::size_t>(signal.rows)] = runs.size();
+    }
+
+    std::size_t rows() const { return rowStarts.size() - 1; }
+
+private:
+    void addRow(const uchar* row, int cols, const ClassTable& classOf)
+    {
+        for (int x = 0; x < cols;) {
+            const PixelClass pixelClass = classOf(row[x]);
+            const int begin = x;
+            while (++x < cols && classOf(row[x]) == pixelClass) {
+            }
+            if (pixelClass != PixelClass::None)
+                runs.push_back({begin, x, pixelClass});
+        }
+    }
+};
+
+// Calls `visit(index)` for every run of row `row` that touches `run` (8-connected, from a
+// neighbouring row or its own: their columns overlap or meet at a corner), from `cursor` on,
+// which it first moves past the runs that end before `run` begins; runs met in the order of
+// their columns therefore keep the cursor moving forward only.
+template <typename Visit>
+void forTouching(const ClassRuns& all, std::size_t row, const ClassRun& run, std::size_t& cursor, const Visit& visit)
 {
-    std::vector<int> touched(regions.count(), kNoPart);
-    const int lastX = signal.cols - 1;
-    for (int y = 0; y < signal.rows; ++y) {
+    const std::size_t rowEnd = all.rowStarts[row + 1];
+    while (cursor < rowEnd && all.runs[cursor].end < run.begin)
+        ++cursor;
+    for (std::size_t other = cursor; other < rowEnd && all.runs[other].begin <= run.end; ++other)
+        visit(other);
+}
+
+// The 8-connected regions of one class: runs joined with the touching runs of their class in the
+// row above. The root of a region is its first run.
+std::vector<std::size_t> regionsOf(const ClassRuns& all)
+{
+    std::vector<std::size_t> parent(all.runs.size());
+    std::iota(parent.begin(), parent.end(), std::size_t{0});
+    for (std::size_t y = 1; y < all.rows(); ++y) {
+        std::size_t above = all.rowStarts[y - 1];
+        for (std::size_t run = all.rowStarts[y]; run < all.rowStarts[y + 1]; ++run)
+            forTouching(all, y - 1, all.runs[run], above, [&](std::size_t other) {
+                if (all.runs[other].pixelClass != all.runs[run].pixelClass)
+                    return;
+                const std::size_t rootA = rootOf(parent, other);
+                const std::size_t rootB = rootOf(parent, run);
+                parent[std::max(rootA, rootB)] = std::min(rootA, rootB);
+            });
+    }
+    for (std::size_t run = 0; run < parent.size(); ++run)
+        parent[run] = parent[parent[run]]; // a parent comes first and is a root by now
+    return parent;
+}
+
+// Which seed part each dim region touches (8-connected), by the region's root: kNoPart, the
+// part's root + 1, or kSeveralParts.
+std::vector<int> partsTouched(const ClassRuns& all, const std::vector<std::size_t>& region)
+{
+    std::vector<int> touched(all.runs.size(), kNoPart);
+    for (std::size_t y = 0; y < all.rows(); ++y) {
         stopPoint();
-        const uchar* row = signal.ptr<uchar>(y);
-        const int firstY = std::max(0, y - 1);
-        const int lastY = std::min(signal.rows - 1, y + 1);
-        for (int x = 0; x <= lastX; ++x) {
-            if (classOf(row[x]) != PixelClass::Dim)
+        const std::size_t firstRow = y > 0 ? y - 1 : y;
+        const std::size_t lastRow = std::min(all.rows() - 1, y + 1);
+        std::array<std::size_t, 3> cursors{};
+        for (std::size_t row = firstRow; row <= lastRow; ++row)
+            cursors[row - firstRow] = all.rowStarts[row];
+        for (std::size_t run = all.rowStarts[y]; run < all.rowStarts[y + 1]; ++run) {
+            if (all.runs[run].pixelClass != PixelClass::Dim)
                 continue;
-            int& part = touched[regions.numberAt(regions.indexOf(x, y))];
-            for (int ny = firstY; ny <= lastY && part != kSeveralParts; ++ny) {
-                const uchar* neighbours = signal.ptr<uchar>(ny);
-                const std::size_t neighbourRow = regions.indexOf(0, ny);
-                for (int nx = std::max(0, x - 1); nx <= std::min(lastX, x + 1); ++nx) {
-                    if (part == kSeveralParts || classOf(neighbours[nx]) != PixelClass::Seed)
-                        continue;
-                    const int seed = static_cast<int>(regions.numberAt(neighbourRow + static_cast<std::size_t>(nx))) + 1;
+            int& part = touched[region[run]];
+            for (std::size_t row = firstRow; row <= lastRow; ++row)
+                forTouching(all, row, all.runs[run], cursors[row - firstRow], [&](std::size_t other) {
+                    if (part == kSeveralParts || all.runs[other].pixelClass != PixelClass::Seed)
+                        return;
+                    const int seed = static_cast<int>(region[other]) + 1;
                     if (seed != part)
                         part = part == kNoPart ? seed : kSeveralParts;
-                }
-            }
+                });
         }
     }
     return touched;
-}
-
-template <typename Index> void markWith(const cv::Mat& signal, MaskLevels levels, cv::Mat& mask)
-{
-    const ClassTable classOf(levels);
-    const Regions<Index> regions(signal, classOf);
-    const std::vector<int> touched = partsTouched(regions, signal, classOf);
-    for (int y = 0; y < signal.rows; ++y) {
-        stopPoint();
-        const uchar* values = signal.ptr<uchar>(y);
-        const std::size_t rowStart = regions.indexOf(0, y);
-        uchar* row = mask.ptr<uchar>(y);
-        for (int x = 0; x < signal.cols; ++x) {
-            const PixelClass pixelClass = classOf(values[x]);
-            const bool inside = pixelClass == PixelClass::Seed ||
-                                (pixelClass == PixelClass::Dim &&
-                                 touched[regions.numberAt(rowStart + static_cast<std::size_t>(x))] > kNoPart);
-            row[x] = inside ? kInside : 0;
-        }
-    }
 }
 
 } // namespace
 
 void markSeedsWithTheirDimParts(const cv::Mat& signal, MaskLevels levels, cv::Mat& mask)
 {
-    // Four bytes an index wherever they hold every pixel's (and the codes below zero).
-    const auto pixels = static_cast<std::uint64_t>(signal.rows) * static_cast<std::uint64_t>(signal.cols);
-    if (pixels < static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) / 2)
-        markWith<std::int32_t>(signal, levels, mask);
-    else
-        markWith<std::int64_t>(signal, levels, mask);
+    const ClassTable classOf(levels);
+    const ClassRuns all(signal, classOf);
+    const std::vector<std::size_t> region = regionsOf(all);
+    const std::vector<int> touched = partsTouched(all, region);
+    for (int y = 0; y < signal.rows; ++y) {
+        stopPoint();
+        uchar* row = mask.ptr<uchar>(y);
+        std::fill(row, row + signal.cols, uchar{0});
+        const auto rowIndex = static_cast<std::size_t>(y);
+        for (std::size_t run = all.rowStarts[rowIndex]; run < all.rowStarts[rowIndex + 1]; ++run) {
+            const ClassRun& pixels = all.runs[run];
+            if (pixels.pixelClass == PixelClass::Seed || touched[region[run]] > kNoPart)
+                std::fill(row + pixels.begin, row + pixels.end, kInside);
+        }
+    }
 }
 
 } // namespace chromosome_analyze

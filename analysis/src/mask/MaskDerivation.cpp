@@ -9,6 +9,7 @@
 
 #include "AnalysisStop.hpp"
 #include "mask/DimPartJoining.hpp"
+#include "mask/OtsuSplit.hpp"
 
 namespace chromosome_analyze {
 
@@ -17,7 +18,6 @@ namespace {
 constexpr int kLevels = 256;
 // A 3x3 median removes single-pixel noise without moving an outline.
 constexpr int kDenoiseAperture = 3;
-constexpr uchar kInside = 255;
 // Levels as shares of the way from the background level up to the typical chromosome level.
 // Certainly chromosome: half way, where the outline of a blurred edge lies.
 constexpr double kSeedShare = 0.5;
@@ -45,15 +45,8 @@ struct SplitHistograms {
     Histogram foreground{};
 };
 
-SplitHistograms histogramsOf(const cv::Mat& signal, int split)
+SplitHistograms histogramsOf(const LevelCounts& counts, int split)
 {
-    std::array<std::size_t, kLevels> counts{};
-    for (int y = 0; y < signal.rows; ++y) {
-        stopPoint();
-        const uchar* row = signal.ptr<uchar>(y);
-        for (int x = 0; x < signal.cols; ++x)
-            ++counts[row[x]];
-    }
     SplitHistograms histograms;
     for (int level = 0; level < kLevels; ++level)
         (level <= split ? histograms.background : histograms.foreground)[static_cast<std::size_t>(level)] =
@@ -141,10 +134,10 @@ cv::Mat deriveMask(const cv::Mat& grey, bool brightOnDark)
     if (!brightOnDark)
         cv::bitwise_not(signal, signal);
     stopPoint();
-    // Otsu's split is all that is kept of the thresholded picture, whose storage becomes the mask.
-    cv::Mat mask;
-    const int split = static_cast<int>(cv::threshold(signal, mask, 0, kInside, cv::THRESH_BINARY | cv::THRESH_OTSU));
-    const SplitHistograms histograms = histogramsOf(signal, split);
+    // Otsu's split and both classes' histograms from one count of the levels.
+    const LevelCounts counts = countLevels(signal);
+    const int split = otsuSplit(counts);
+    const SplitHistograms histograms = histogramsOf(counts, split);
     // Otsu splits a flat frame anywhere; one class empty is no split at all.
     if (isEmpty(histograms.foreground) || isEmpty(histograms.background))
         return none();
@@ -158,6 +151,7 @@ cv::Mat deriveMask(const cv::Mat& grey, bool brightOnDark)
     // Pixels above these levels are seeds and dim, as an 8-bit threshold compares them.
     const MaskLevels levels{cvFloor(std::min(backgroundLevel + kSeedShare * contrast, static_cast<double>(split))),
                             cvFloor(std::min(backgroundLevel + margin, static_cast<double>(split)))};
+    cv::Mat mask(signal.size(), CV_8UC1); // every pixel written below
     markSeedsWithTheirDimParts(signal, levels, mask);
     return mask;
 }

@@ -9,6 +9,7 @@
 
 #include "AnalysisStop.hpp"
 #include "Median.hpp"
+#include "mask/OtsuSplit.hpp"
 
 namespace chromosome_analyze {
 
@@ -21,7 +22,6 @@ namespace {
 constexpr double kBorderMajority = 0.6;
 // Two sides of the grey levels closer than this are one flat frame.
 constexpr double kMinContrast = 8.0;
-constexpr double kOtsuMaximum = 255.0;
 // Without a border to tell, the background is the larger side.
 constexpr double kLargerShare = 0.5;
 constexpr int kLevels = 256;
@@ -46,16 +46,10 @@ double meanOfLevels(const LevelCounts& counts, int first, int last, std::size_t 
 Sides sidesOf(const cv::Mat& grey)
 {
     Sides sides;
-    cv::Mat light;
-    sides.split = cv::threshold(grey, light, 0, kOtsuMaximum, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    stopPoint();
-    // Both sides' counts and means from one histogram: the light side is the levels above the split.
-    LevelCounts counts{};
-    for (int y = 0; y < grey.rows; ++y) {
-        const uchar* row = grey.ptr<uchar>(y);
-        for (int x = 0; x < grey.cols; ++x)
-            ++counts[row[x]];
-    }
+    // Both sides' counts and means from one histogram, the one Otsu's split is read from: the
+    // light side is the levels above the split.
+    const LevelCounts counts = countLevels(grey);
+    sides.split = otsuSplit(counts);
     stopPoint();
     const int firstLight = static_cast<int>(std::floor(sides.split)) + 1;
     const std::size_t lightCount =
