@@ -26,6 +26,10 @@ constexpr double kGrooveWeight = 0.25;
 // curve counts as a quarter of a half-width of depth.
 constexpr double kMidlineInkWeight = 0.1;
 constexpr double kBendWeight = 0.25;
+// On a small bright chromosome the blur can fill the constriction in. Where no candidate dips by
+// this much (in half-widths) the width shows none, and the row whose midline holds the most ink,
+// where the sister chromatids are joined, is a candidate too.
+constexpr double kShallowestConstriction = 0.1;
 
 double widestBetween(const std::vector<double>& widths, std::size_t from, std::size_t to)
 {
@@ -58,6 +62,25 @@ std::vector<int> candidateEntries(const CentromereCues& cues)
     std::sort(entries.begin(), entries.end());
     entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
     return entries;
+}
+
+// The entry whose midline holds the most ink, or -1 where the ink is not read.
+int mostInkEntry(const CentromereCues& cues)
+{
+    if (cues.midlineInks.size() != cues.widths.size() || cues.midlineInks.empty())
+        return -1;
+    return static_cast<int>(std::max_element(cues.midlineInks.begin(), cues.midlineInks.end()) - cues.midlineInks.begin());
+}
+
+// The entry of the most midline ink where no candidate of `entries` dips by
+// kShallowestConstriction half-widths in `widths`, or -1.
+int inkPeakWithoutConstriction(const CentromereCues& cues, const std::vector<double>& widths,
+                               const std::vector<int>& entries, double halfWidth)
+{
+    for (const int entry : entries)
+        if (depthAt(widths, static_cast<std::size_t>(entry)) > kShallowestConstriction * halfWidth)
+            return -1;
+    return mostInkEntry(cues);
 }
 
 // Where each entry stands on the combined profile: 0 at its lowest, 1 at its highest; 0 for a
@@ -123,11 +146,35 @@ int centromerePosition(const CentromereCues& cues, int entry)
     return openDipPosition(cues.evidenceWidths, entry);
 }
 
-const char* cueFor(const CentromereCues& cues, int entry)
+const char* cueFor(const CentromereCues& cues, int entry, const std::vector<int>& constrictions)
 {
     if (entry == cues.firstEntry)
         return "combined profile";
-    return entry == cues.secondEntry ? "deeper dip" : "deepest dip";
+    if (entry == cues.secondEntry)
+        return "deeper dip";
+    return std::binary_search(constrictions.begin(), constrictions.end(), entry) ? "deepest dip" : "midline ink";
+}
+
+// `entry` among the sorted `entries`, once; nothing for -1.
+void addCandidate(std::vector<int>& entries, int entry)
+{
+    if (entry < 0)
+        return;
+    const auto at = std::lower_bound(entries.begin(), entries.end(), entry);
+    if (at == entries.end() || *at != entry)
+        entries.insert(at, entry);
+}
+
+// The scores of the candidates other than the chosen one that are `constrictions`: a row taken
+// for its ink alone is no rival constriction to the confidence.
+std::vector<double> rivalsAmong(const std::vector<int>& entries, const std::vector<double>& scores, std::size_t chosen,
+                                const std::vector<int>& constrictions)
+{
+    std::vector<double> rivals;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (i != chosen && std::binary_search(constrictions.begin(), constrictions.end(), entries[i]))
+            rivals.push_back(scores[i]);
+    return rivals;
 }
 
 // The index of the first of the highest scores, or scores.size() when none is a number.
@@ -171,7 +218,9 @@ CentromereDecision decideCentromere(const CentromereCues& cues, double halfWidth
     if (!isEntryOf(cues.widths, cues.firstEntry) || !(halfWidth > 0.0))
         return decision;
     const Evidence evidence = evidenceOf(cues);
-    const std::vector<int> entries = candidateEntries(cues);
+    std::vector<int> entries = candidateEntries(cues);
+    const std::vector<int> constrictions = entries;
+    addCandidate(entries, inkPeakWithoutConstriction(cues, readWidths(cues), constrictions, halfWidth));
     std::vector<double> scores;
     for (const int entry : entries)
         scores.push_back(scoreOf(cues, evidence, entry, halfWidth));
@@ -180,10 +229,9 @@ CentromereDecision decideCentromere(const CentromereCues& cues, double halfWidth
         return decision;
     decision.entry = entries[best];
     decision.position = centromerePosition(cues, decision.entry);
-    decision.cue = cueFor(cues, decision.entry);
+    decision.cue = cueFor(cues, decision.entry, constrictions);
     ChosenCandidate chosen{decision.entry, scores[best], evidence.narrowing[static_cast<std::size_t>(decision.entry)],
-                           scores};
-    chosen.rivals.erase(chosen.rivals.begin() + static_cast<std::ptrdiff_t>(best));
+                           rivalsAmong(entries, scores, best, constrictions)};
     decision.confidence = centromereConfidence(cues, chosen, length);
     return decision;
 }

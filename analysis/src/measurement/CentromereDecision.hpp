@@ -31,7 +31,8 @@ struct CentromereDecision {
     int position = -1;       ///< the entry where the centromere lies: `entry`, or one beyond the
                              ///< profile at the search's end row (see openDipPosition)
     std::string cue;         ///< what decided: "combined profile" (the library's first), "deeper dip"
-                             ///< (its second) or "deepest dip" (another dip of the width profile)
+                             ///< (its second), "deepest dip" (another dip of the width profile) or
+                             ///< "midline ink" (the row of the most, where no dip shows)
     double confidence = 0.0; ///< 0-1: how surely the chosen entry is the centromere
 };
 
@@ -39,7 +40,8 @@ struct CentromereDecision {
 /// counted once at its middle, in order along the profile.
 std::vector<Dip> dipsOf(const std::vector<double>& widths);
 
-/// Chooses the centromere among the dips of the width and the library's two candidates: the one
+/// Chooses the centromere among the dips of the width and the library's two candidates (and,
+/// where none dips by a tenth of a half-width, the row of the midline's most ink): the one
 /// whose evidence width dips deepest (in half-widths of `halfWidth` px), narrows most, stands best
 /// on the combined profile and shows its sister chromatids joined, and, where read, whose midline
 /// holds the most stain and where the centreline bends; on a bright chromosome a dip still open at the

@@ -53,6 +53,10 @@ TEST(CentromereDecision, TheCandidateWithTheStrongestEvidenceIsTaken)
          {{8, 6.5, 8, 8, 7, 8}, {}, {}, 1, 4, {}, {}, {0, 0, 0, 0, 1, 0}}, 4, "deeper dip"},
         {"ink and bends not one per entry are not read",
          {{8, 7, 8, 8, 7, 8}, {}, {}, 1, 4, {}, {0, 5}, {0, 5}}, 1, "combined profile"},
+        {"no constriction shows: the row of the midline's most ink",
+         {{8, 8, 7.8, 8, 8, 8}, {}, {}, 2, -1, {}, {0, 0, 0, 0, 1, 0}, {}}, 4, "midline ink"},
+        {"a constriction shows: the most ink is no candidate",
+         {{8, 8, 7.2, 8, 8, 8}, {}, {}, 2, -1, {}, {0, 0, 0, 0, 3, 0}, {}}, 2, "combined profile"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,6 +81,17 @@ TEST(CentromereDecision, ConfidenceRisesWithTheConstrictionAndFallsWithARival)
     EXPECT_LT(none, shallow);
     EXPECT_LT(shallow, deep);
     EXPECT_LT(rivalled, deep);
+}
+
+TEST(CentromereDecision, ARowTakenForItsInkIsNoRivalToTheConfidence)
+{
+    // No dip by a tenth of the half-width: the most ink at entry 4 is a candidate, too faint to win.
+    const std::vector<double> widths{8, 8, 7.8, 8, 8, 8};
+    const CentromereDecision withInk = decideCentromere({widths, {}, {}, 2, -1, {}, {0, 0, 0, 0, 0.1, 0}, {}}, 4.0, 24.0);
+    const CentromereDecision without = decideCentromere({widths, {}, {}, 2, -1, {}, {}, {}}, 4.0, 24.0);
+    EXPECT_EQ(withInk.entry, 2);
+    EXPECT_GT(withInk.confidence, 0.0);
+    EXPECT_DOUBLE_EQ(withInk.confidence, without.confidence);
 }
 
 TEST(CentromereDecision, WithoutAProfileTheLibrarysFirstStands)
