@@ -50,6 +50,9 @@ constexpr double kCrossingDepthShare = kTeeDepthShare;
 constexpr double kMinCrossingArmReach = 0.75;
 // The two arms of one chromosome run on through the crossing within this angle of a straight line.
 constexpr double kMaxCrossingBendRadians = 0.8;
+// A piece with more deep corners than two crossings leave is a heap, not one crossing; the bound
+// also keeps the search over every four of them small.
+constexpr std::size_t kMaxCrossingCorners = 2 * kCrossingCorners;
 
 // The outline's notches below its convex hull deeper than kCandidateDepthShare widths.
 std::vector<cv::Point> notchesOf(const cv::Mat& mask, double width)
@@ -340,7 +343,7 @@ std::vector<cv::Mat> splitAtCrossing(const cv::Mat& mask, double width, double m
         if (notchDepthAt(mask, notch, width) > kCrossingDepthShare * width)
             corners.push_back(notch);
     const std::size_t count = corners.size();
-    if (count < kCrossingCorners)
+    if (count < kCrossingCorners || count > kMaxCrossingCorners)
         return {};
     // The corners keep the outline's order, so that each four taken in turn enclose the crossing.
     for (std::size_t i = 0; i < count; ++i)
