@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "measurement/CentromereConfidence.hpp"
+#include "measurement/MidlineBanding.hpp"
 #include "measurement/OpenDip.hpp"
 
 namespace chromosome_analyze {
@@ -21,10 +22,9 @@ constexpr double kCombinedWeight = 0.5;
 constexpr double kGrooveWeight = 0.25;
 // Where they are read (the ink on bright chromosomes, the bend on all): the midline holds the
 // most stain where the sister chromatids are joined, and a chromosome bends at its centromere as
-// at a hinge. Both are small
-// beside the width's evidence: they break its near ties; a bend of a radian beyond a gentle
-// curve counts as a quarter of a half-width of depth.
-constexpr double kMidlineInkWeight = 0.1;
+// at a hinge. Both are small beside the width's evidence: they break its near ties; a bend of a
+// radian beyond a gentle curve counts as a quarter of a half-width of depth. The ink's weight
+// follows how banded the chromosome is (midlineInkWeight).
 constexpr double kBendWeight = 0.25;
 // On a small bright chromosome the blur can fill the constriction in. Where no candidate dips by
 // this much (in half-widths) the width shows none, and the row whose midline holds the most ink,
@@ -127,12 +127,21 @@ double readAt(const std::vector<double>& values, const CentromereCues& cues, std
     return values.size() == cues.widths.size() ? values[at] : 0.0;
 }
 
-double scoreOf(const CentromereCues& cues, const Evidence& evidence, int entry, double halfWidth)
+double scoreOf(const CentromereCues& cues, const Evidence& evidence, int entry, double halfWidth, double inkWeight)
 {
     const auto at = static_cast<std::size_t>(entry);
     return depthAt(readWidths(cues), at) / halfWidth + kNarrowingWeight * evidence.narrowing[at]
            - kCombinedWeight * evidence.standing[at] - kGrooveWeight * readAt(cues.grooves, cues, at)
-           + kMidlineInkWeight * readAt(cues.midlineInks, cues, at) + kBendWeight * readAt(cues.bends, cues, at);
+           + inkWeight * readAt(cues.midlineInks, cues, at) + kBendWeight * readAt(cues.bends, cues, at);
+}
+
+std::vector<double> scoresOf(const CentromereCues& cues, const Evidence& evidence, const std::vector<int>& entries,
+                             double halfWidth, double inkWeight)
+{
+    std::vector<double> scores;
+    for (const int entry : entries)
+        scores.push_back(scoreOf(cues, evidence, entry, halfWidth, inkWeight));
+    return scores;
 }
 
 // The entry where the centromere lies. On a bright chromosome the evidence reads the ink width at
@@ -221,15 +230,16 @@ CentromereDecision decideCentromere(const CentromereCues& cues, double halfWidth
     std::vector<int> entries = candidateEntries(cues);
     const std::vector<int> constrictions = entries;
     addCandidate(entries, inkPeakWithoutConstriction(cues, readWidths(cues), constrictions, halfWidth));
-    std::vector<double> scores;
-    for (const int entry : entries)
-        scores.push_back(scoreOf(cues, evidence, entry, halfWidth));
-    const std::size_t best = strongest(scores);
-    if (best == scores.size())
+    const double inkWeight = midlineInkWeight(midlineBanding(cues.midlineInks, halfWidth));
+    const std::size_t best = strongest(scoresOf(cues, evidence, entries, halfWidth, inkWeight));
+    if (best == entries.size())
         return decision;
     decision.entry = entries[best];
     decision.position = centromerePosition(cues, decision.entry);
     decision.cue = cueFor(cues, decision.entry, constrictions);
+    // The confidence reads the evidence at the banded chromosome's ink weight, where its scale
+    // was set: a near tie the ink breaks on an unbanded chromosome is no surer for it.
+    const std::vector<double> scores = scoresOf(cues, evidence, entries, halfWidth, kMidlineInkWeight);
     ChosenCandidate chosen{decision.entry, scores[best], evidence.narrowing[static_cast<std::size_t>(decision.entry)],
                            rivalsAmong(entries, scores, best, constrictions)};
     decision.confidence = centromereConfidence(cues, chosen, length);

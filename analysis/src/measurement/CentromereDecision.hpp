@@ -44,9 +44,10 @@ std::vector<Dip> dipsOf(const std::vector<double>& widths);
 /// where none dips by a tenth of a half-width, the row of the midline's most ink): the one
 /// whose evidence width dips deepest (in half-widths of `halfWidth` px), narrows most, stands best
 /// on the combined profile and shows its sister chromatids joined, and, where read, whose midline
-/// holds the most stain and where the centreline bends; on a bright chromosome a dip still open at the
-/// profile's end lies at the search's end row. The confidence is centromereConfidence's for the
-/// chromosome's `length` px, with the other candidates as rivals.
+/// holds the most stain (weighed the more, the less banded the chromosome) and where the
+/// centreline bends; on a bright chromosome a dip still open at the profile's end lies at the
+/// search's end row. The confidence is centromereConfidence's for the chromosome's `length` px,
+/// with the other candidates as rivals.
 CentromereDecision decideCentromere(const CentromereCues& cues, double halfWidth, double length);
 
 } // namespace chromosome_analyze
