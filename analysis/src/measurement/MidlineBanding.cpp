@@ -15,12 +15,19 @@ constexpr double kUnbanded = 0.03;
 constexpr double kBanded = 0.05;
 constexpr double kUnbandedInkWeight = 0.4;
 
+// Entries further than this many sigmas weigh under a thousandth of the nearest: leaving them
+// out keeps the smoothing linear in the chromosome's length.
+constexpr double kReachSigmas = 4.0;
+
 // `values` at `at` averaged with Gaussian weights of `sigma` entries.
 double smoothedAt(const std::vector<double>& values, std::size_t at, double sigma)
 {
+    const auto reach = static_cast<std::size_t>(std::ceil(kReachSigmas * sigma));
+    const std::size_t from = at > reach ? at - reach : 0;
+    const std::size_t to = std::min(values.size(), at + reach + 1);
     double weights = 0.0;
     double sum = 0.0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t i = from; i < to; ++i) {
         const double offset = (static_cast<double>(i) - static_cast<double>(at)) / sigma;
         const double weight = std::exp(-0.5 * offset * offset);
         weights += weight;
