@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -15,6 +16,15 @@ template <typename Index> Index rootOf(std::vector<Index>& parent, Index element
         element = up;
     }
     return element;
+}
+
+/// Joins the sets of `a` and `b` under the lower of their roots, so that a set's root stays its
+/// first element in index order.
+template <typename Index> void joinAtLowerRoot(std::vector<Index>& parent, Index a, Index b)
+{
+    const Index rootA = rootOf(parent, a);
+    const Index rootB = rootOf(parent, b);
+    parent[static_cast<std::size_t>(std::max(rootA, rootB))] = std::min(rootA, rootB);
 }
 
 } // namespace chromosome_analyze

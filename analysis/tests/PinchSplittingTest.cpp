@@ -34,35 +34,27 @@ cv::Mat rodWithAWaist()
     return mask;
 }
 
-// A rod along y = 20 from x = 8 to 85 and a second one standing on its side at x = 46, its tip
-// touching: a T. The second is wider than the first, so that the corners beside its tip lie
-// further apart than two rounded tips touching do.
-cv::Mat tipAgainstSide()
+// A rod 10 high along y = 15-24 from x = 8 to `barEnd`, and a second 13 wide standing below it
+// from x = 40 to 52, down to y = `stemEnd`.
+cv::Mat barWithStem(int barEnd, int stemEnd)
 {
     cv::Mat mask = cv::Mat::zeros(70, 100, CV_8UC1);
-    cv::rectangle(mask, {8, 15}, {85, 24}, cv::Scalar(255), cv::FILLED);
-    cv::rectangle(mask, {40, 25}, {52, 64}, cv::Scalar(255), cv::FILLED);
+    cv::rectangle(mask, {8, 15}, {barEnd, 24}, cv::Scalar(255), cv::FILLED);
+    cv::rectangle(mask, {40, 25}, {52, stemEnd}, cv::Scalar(255), cv::FILLED);
     return mask;
 }
 
+// A second rod standing on the first's side at x = 46, its tip touching: a T. The second is wider
+// than the first, so that the corners beside its tip lie further apart than two rounded tips
+// touching do.
+cv::Mat tipAgainstSide() { return barWithStem(85, 64); }
+
 // One rod bent at a right angle, an L: a single notch on the inner side.
-cv::Mat bentRod()
-{
-    cv::Mat mask = cv::Mat::zeros(70, 100, CV_8UC1);
-    cv::rectangle(mask, {8, 15}, {52, 24}, cv::Scalar(255), cv::FILLED);
-    cv::rectangle(mask, {40, 25}, {52, 64}, cv::Scalar(255), cv::FILLED);
-    return mask;
-}
+cv::Mat bentRod() { return barWithStem(52, 64); }
 
 // A rod with a short stub on its side, as a halo's bulge or a chromatid lying apart: it does not
 // reach away as a chromosome does.
-cv::Mat rodWithAStub()
-{
-    cv::Mat mask = cv::Mat::zeros(70, 100, CV_8UC1);
-    cv::rectangle(mask, {8, 15}, {85, 24}, cv::Scalar(255), cv::FILLED);
-    cv::rectangle(mask, {40, 25}, {52, 34}, cv::Scalar(255), cv::FILLED);
-    return mask;
-}
+cv::Mat rodWithAStub() { return barWithStem(85, 34); }
 
 // Two rods drawn 10 wide crossing at their middles, the second turned `degrees` from the first;
 // drawn `armWidth` wide instead for arms as narrow as chromatids (1 draws them 3 pixels wide).

@@ -37,13 +37,6 @@ std::vector<PixelRun> runsOf(const cv::Mat& mask, std::vector<std::size_t>& rowS
     return runs;
 }
 
-void unite(std::vector<std::size_t>& parent, std::size_t a, std::size_t b)
-{
-    const std::size_t rootA = rootOf(parent, a);
-    const std::size_t rootB = rootOf(parent, b);
-    parent[std::max(rootA, rootB)] = std::min(rootA, rootB);
-}
-
 // Joins every run with the runs of the row above that touch it, diagonally included.
 void joinTouchingRuns(const std::vector<PixelRun>& runs, const std::vector<std::size_t>& rowStarts,
                       std::vector<std::size_t>& parent)
@@ -55,7 +48,7 @@ void joinTouchingRuns(const std::vector<PixelRun>& runs, const std::vector<std::
             while (above < aboveEnd && runs[above].end < runs[run].begin)
                 ++above;
             for (std::size_t a = above; a < aboveEnd && runs[a].begin <= runs[run].end; ++a)
-                unite(parent, a, run);
+                joinAtLowerRoot(parent, a, run);
         }
     }
 }

@@ -110,9 +110,7 @@ std::vector<std::size_t> regionsOf(const ClassRuns& all)
             forTouching(all, y - 1, all.runs[run], above, [&](std::size_t other) {
                 if (all.runs[other].pixelClass != all.runs[run].pixelClass)
                     return;
-                const std::size_t rootA = rootOf(parent, other);
-                const std::size_t rootB = rootOf(parent, run);
-                parent[std::max(rootA, rootB)] = std::min(rootA, rootB);
+                joinAtLowerRoot(parent, other, run);
             });
     }
     for (std::size_t run = 0; run < parent.size(); ++run)
